@@ -1,0 +1,4 @@
+#include "battle/scene.h"
+
+void BindHeroName() {}
+void DestroyBattleScene() {}

@@ -1,0 +1,9 @@
+#include "platform/platform.h"
+#include "shell/startup.h"
+
+int main() {
+    if (!plat::Initialise()) return 0;
+    int code = AppMain();
+    plat::Shutdown();
+    return code;
+}

@@ -1,0 +1,424 @@
+// The real program's backend: SDL2 window, renderer, input and message boxes.
+#include "platform/faults.h"
+#include "platform/platform.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
+extern char** environ;
+
+namespace plat {
+
+namespace {
+
+SDL_Window* Window = nullptr;
+SDL_Renderer* Renderer = nullptr;
+SDL_Texture* Texture = nullptr;
+PixelLayout Layout = PixelLayout::Bgrx32;
+bool KeyboardOpen = false;
+bool SurfacesLost = false;
+uint32_t LastWheelTick = 0;
+int InstanceSocket = -1;
+std::deque<Event> Pending;
+
+// SDL scancodes to DirectInput key codes (set 1 scan codes, 0xE0 prefixed
+// keys with bit 7 set).
+uint8_t DikFromScancode(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
+        static const uint8_t letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+        return letters[sc - SDL_SCANCODE_A];
+    }
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return static_cast<uint8_t>(0x02 + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return static_cast<uint8_t>(0x3B + (sc - SDL_SCANCODE_F1));
+    switch (sc) {
+        case SDL_SCANCODE_ESCAPE: return 0x01;
+        case SDL_SCANCODE_MINUS: return 0x0C;
+        case SDL_SCANCODE_EQUALS: return 0x0D;
+        case SDL_SCANCODE_BACKSPACE: return 0x0E;
+        case SDL_SCANCODE_TAB: return 0x0F;
+        case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
+        case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+        case SDL_SCANCODE_RETURN: return 0x1C;
+        case SDL_SCANCODE_LCTRL: return 0x1D;
+        case SDL_SCANCODE_SEMICOLON: return 0x27;
+        case SDL_SCANCODE_APOSTROPHE: return 0x28;
+        case SDL_SCANCODE_GRAVE: return 0x29;
+        case SDL_SCANCODE_LSHIFT: return 0x2A;
+        case SDL_SCANCODE_BACKSLASH: return 0x2B;
+        case SDL_SCANCODE_COMMA: return 0x33;
+        case SDL_SCANCODE_PERIOD: return 0x34;
+        case SDL_SCANCODE_SLASH: return 0x35;
+        case SDL_SCANCODE_RSHIFT: return 0x36;
+        case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
+        case SDL_SCANCODE_LALT: return 0x38;
+        case SDL_SCANCODE_SPACE: return 0x39;
+        case SDL_SCANCODE_CAPSLOCK: return 0x3A;
+        case SDL_SCANCODE_NUMLOCKCLEAR: return 0x45;
+        case SDL_SCANCODE_SCROLLLOCK: return 0x46;
+        case SDL_SCANCODE_KP_7: return 0x47;
+        case SDL_SCANCODE_KP_8: return 0x48;
+        case SDL_SCANCODE_KP_9: return 0x49;
+        case SDL_SCANCODE_KP_MINUS: return 0x4A;
+        case SDL_SCANCODE_KP_4: return 0x4B;
+        case SDL_SCANCODE_KP_5: return 0x4C;
+        case SDL_SCANCODE_KP_6: return 0x4D;
+        case SDL_SCANCODE_KP_PLUS: return 0x4E;
+        case SDL_SCANCODE_KP_1: return 0x4F;
+        case SDL_SCANCODE_KP_2: return 0x50;
+        case SDL_SCANCODE_KP_3: return 0x51;
+        case SDL_SCANCODE_KP_0: return 0x52;
+        case SDL_SCANCODE_KP_PERIOD: return 0x53;
+        case SDL_SCANCODE_F11: return 0x57;
+        case SDL_SCANCODE_F12: return 0x58;
+        case SDL_SCANCODE_KP_ENTER: return 0x9C;
+        case SDL_SCANCODE_RCTRL: return 0x9D;
+        case SDL_SCANCODE_KP_DIVIDE: return 0xB5;
+        case SDL_SCANCODE_RALT: return 0xB8;
+        case SDL_SCANCODE_HOME: return 0xC7;
+        case SDL_SCANCODE_UP: return 0xC8;
+        case SDL_SCANCODE_PAGEUP: return 0xC9;
+        case SDL_SCANCODE_LEFT: return 0xCB;
+        case SDL_SCANCODE_RIGHT: return 0xCD;
+        case SDL_SCANCODE_END: return 0xCF;
+        case SDL_SCANCODE_DOWN: return 0xD0;
+        case SDL_SCANCODE_PAGEDOWN: return 0xD1;
+        case SDL_SCANCODE_INSERT: return 0xD2;
+        case SDL_SCANCODE_DELETE: return 0xD3;
+        default: return 0;
+    }
+}
+
+Uint32 TextureFormat(PixelLayout layout) {
+    switch (layout) {
+        case PixelLayout::Rgb565: return SDL_PIXELFORMAT_RGB565;
+        case PixelLayout::Rgb555: return SDL_PIXELFORMAT_RGB555;
+        case PixelLayout::Bgr24: return SDL_PIXELFORMAT_BGR24;
+        case PixelLayout::Bgrx32: return SDL_PIXELFORMAT_RGB888;
+    }
+    return SDL_PIXELFORMAT_RGB888;
+}
+
+void CheckInstanceSocket() {
+    if (InstanceSocket < 0) return;
+    int peer = ::accept(InstanceSocket, nullptr, nullptr);
+    if (peer < 0) return;
+    ::close(peer);
+    if (Window) {
+        SDL_RestoreWindow(Window);
+        SDL_RaiseWindow(Window);
+    }
+}
+
+bool Translate(const SDL_Event& e, Event& out) {
+    switch (e.type) {
+        case SDL_QUIT: out = {EventKind::Close}; return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: out = {EventKind::Close}; return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: out = {EventKind::Activate}; return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST: out = {EventKind::Deactivate}; return true;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    // The window is never maximised: the button switches modes.
+                    SDL_RestoreWindow(Window);
+                    out = {EventKind::Maximise};
+                    return true;
+                case SDL_WINDOWEVENT_MINIMIZED: out = {EventKind::Minimised}; return true;
+                case SDL_WINDOWEVENT_RESTORED: out = {EventKind::Restored}; return true;
+                case SDL_WINDOWEVENT_MOVED: out = {EventKind::Moved}; return true;
+                default: return false;
+            }
+        case SDL_MOUSEMOTION: {
+            int x = e.motion.x, y = e.motion.y;
+            x = x < 0 ? 0 : (x > 639 ? 639 : x);
+            y = y < 0 ? 0 : (y > 479 ? 479 : y);
+            out = {EventKind::MouseMove, x, y};
+            return true;
+        }
+        case SDL_MOUSEWHEEL: {
+            int notches = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            out = {EventKind::MouseWheel, notches * 120};
+            return true;
+        }
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.mod & KMOD_ALT) &&
+                (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
+                out = {EventKind::Command, COMMAND_TOGGLE_SCREEN};
+                return true;
+            }
+            return false;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: SurfacesLost = true; return false;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool Initialise() {
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+}
+
+void Shutdown() {
+    CloseDisplay();
+    DestroyMainWindow();
+    if (InstanceSocket >= 0) ::close(InstanceSocket);
+    InstanceSocket = -1;
+    SDL_Quit();
+}
+
+bool RaiseExistingInstance(const char* title) {
+    // An abstract socket per user and title: the first instance listens, a
+    // second one connects, which asks the first to raise its window.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string name = std::string(title) + "." + std::to_string(::getuid());
+    std::memcpy(address.sun_path + 1, name.data(), std::min(name.size(), sizeof address.sun_path - 2));
+    socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return false;
+    if (::connect(probe, reinterpret_cast<sockaddr*>(&address), length) == 0) {
+        ::close(probe);
+        return true;
+    }
+    ::close(probe);
+    InstanceSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (InstanceSocket >= 0 && (::bind(InstanceSocket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+                                ::listen(InstanceSocket, 4) != 0)) {
+        ::close(InstanceSocket);
+        InstanceSocket = -1;
+    }
+    return false;
+}
+
+int DesktopDepth() {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return -1;
+    if (SDL_BYTESPERPIXEL(mode.format) == 4) return 32;
+    int bits = SDL_BITSPERPIXEL(mode.format);
+    return bits == 15 ? 16 : bits;
+}
+
+void ScreenSize(int& width, int& height) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        width = 640;
+        height = 480;
+        return;
+    }
+    width = mode.w;
+    height = mode.h;
+}
+
+Rect WorkArea() {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0) {
+        int w, h;
+        ScreenSize(w, h);
+        return {0, 0, w, h};
+    }
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+bool RegisterWindowClass(const char*) { return true; }
+
+bool CreateMainWindow(const char* title, bool windowed, int x, int y) {
+    Uint32 flags = SDL_WINDOW_SHOWN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Window = SDL_CreateWindow(title, windowed ? x : 0, windowed ? y : 0, 640, 480, flags);
+    if (!Window) return false;
+    SDL_RaiseWindow(Window);
+    return true;
+}
+
+void DestroyMainWindow() {
+    CloseDisplay();
+    if (Window) SDL_DestroyWindow(Window);
+    Window = nullptr;
+}
+
+bool MainWindowExists() { return Window != nullptr; }
+
+bool SetWindowMode(bool windowed, int x, int y) {
+    if (!Window) return false;
+    if (SDL_SetWindowFullscreen(Window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    if (windowed) {
+        SDL_SetWindowSize(Window, 640, 480);
+        SDL_SetWindowPosition(Window, x, y);
+    }
+    SDL_ShowWindow(Window);
+    return true;
+}
+
+void GetWindowPosition(int& x, int& y) {
+    x = y = 0;
+    if (Window) SDL_GetWindowPosition(Window, &x, &y);
+}
+
+bool IsMinimised() { return Window && (SDL_GetWindowFlags(Window) & SDL_WINDOW_MINIMIZED); }
+void Minimise() {
+    if (Window) SDL_MinimizeWindow(Window);
+}
+
+void SetTextInput(bool on) {
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+bool PollEvent(Event& event) {
+    CheckInstanceSocket();
+    uint32_t now = SDL_GetTicks();
+    if (Window && now - LastWheelTick >= 50) {
+        LastWheelTick = now;
+        event = {EventKind::WheelTimer};
+        return true;
+    }
+    if (!Pending.empty()) {
+        event = Pending.front();
+        Pending.pop_front();
+        return true;
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (Translate(e, event)) return true;
+    return false;
+}
+
+void WaitEvent() {
+    // The 50 ms wheel timer wakes the wait, as a window timer would.
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 50)) {
+        Event event;
+        if (Translate(e, event)) Pending.push_back(event);
+    }
+}
+
+uint32_t Ticks() { return SDL_GetTicks(); }
+void SleepMs(uint32_t ms) { SDL_Delay(ms); }
+uint32_t UnixTimeSeconds() { return static_cast<uint32_t>(::time(nullptr)); }
+
+bool ReadKeyboard(uint8_t keys[256]) {
+    if (!KeyboardOpen || !Window || SDL_GetKeyboardFocus() != Window) return false;
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    std::memset(keys, 0, 256);
+    for (int sc = 0; sc < count; ++sc) {
+        if (!state[sc]) continue;
+        uint8_t dik = DikFromScancode(static_cast<SDL_Scancode>(sc));
+        if (dik) keys[dik] = 0x80;
+    }
+    return true;
+}
+
+int OpenKeyboard() {
+    KeyboardOpen = true;
+    return 0;
+}
+void CloseKeyboard() { KeyboardOpen = false; }
+
+uint32_t MouseButtons() {
+    Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+    uint32_t buttons = 0;
+    if (state & SDL_BUTTON(SDL_BUTTON_LEFT)) buttons |= MOUSE_LEFT;
+    if (state & SDL_BUTTON(SDL_BUTTON_RIGHT)) buttons |= MOUSE_RIGHT;
+    return buttons;
+}
+
+bool OpenDisplay(bool, PixelLayout layout) {
+    if (!Window) return false;
+    CloseDisplay();
+    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
+    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+    if (!Renderer) return false;
+    SDL_RenderSetLogicalSize(Renderer, 640, 480);
+    Texture = SDL_CreateTexture(Renderer, TextureFormat(layout), SDL_TEXTUREACCESS_STREAMING, 640, 480);
+    if (!Texture) {
+        CloseDisplay();
+        return false;
+    }
+    Layout = layout;
+    return true;
+}
+
+void CloseDisplay() {
+    if (Texture) SDL_DestroyTexture(Texture);
+    if (Renderer) SDL_DestroyRenderer(Renderer);
+    Texture = nullptr;
+    Renderer = nullptr;
+}
+
+bool DisplayOpen() { return Renderer != nullptr; }
+
+bool Present(const uint8_t* pixels, int pitch) {
+    if (!Texture || !pixels) return false;
+    if (SDL_UpdateTexture(Texture, nullptr, pixels, pitch) != 0) return false;
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+    SDL_RenderPresent(Renderer);
+    return true;
+}
+
+bool TakeSurfaceLoss() {
+    bool lost = SurfacesLost;
+    SurfacesLost = false;
+    return lost;
+}
+
+int ShowMessageBox(const char* text, const char* caption, uint32_t type, bool owned) {
+    std::string message = SjisToUtf8(text ? text : "");
+    std::string title = SjisToUtf8(caption ? caption : "");
+    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+    uint32_t icon = type & 0xF0;
+    if (icon == BOX_STOP) flags = SDL_MESSAGEBOX_ERROR;
+    if (icon == BOX_EXCLAMATION) flags = SDL_MESSAGEBOX_WARNING;
+    std::fprintf(stderr, "%s\n", message.c_str());
+    SDL_MessageBoxButtonData okButton[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ANSWER_OK, "OK"}};
+    SDL_MessageBoxButtonData yesNo[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ANSWER_YES, "Yes"},
+                                        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ANSWER_NO, "No"}};
+    bool question = (type & 0xF) == BOX_YESNO;
+    SDL_MessageBoxData data{flags,
+                            owned ? Window : nullptr,
+                            title.c_str(),
+                            message.c_str(),
+                            question ? 2 : 1,
+                            question ? yesNo : okButton,
+                            nullptr};
+    int answer = question ? ANSWER_NO : ANSWER_OK;
+    if (SDL_ShowMessageBox(&data, &answer) != 0) return question ? ANSWER_NO : ANSWER_OK;
+    return answer;
+}
+
+void DebugOutput(const char* text) {
+    std::string line = SjisToUtf8(text ? text : "");
+    std::fputs(line.c_str(), stderr);
+}
+
+bool OpenWebPage(const char* address) {
+    if (!address || (std::strncmp(address, "http://", 7) != 0 && std::strncmp(address, "https://", 8) != 0))
+        return false;
+    pid_t child = 0;
+    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(address), nullptr};
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    // The opener detaches quickly; reap it so that no zombie stays behind.
+    int status = 0;
+    ::waitpid(child, &status, WNOHANG);
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,4 @@
+#include "script/backlog.h"
+
+void ResetBacklog() {}
+void FreeBacklog() {}

@@ -1,0 +1,3 @@
+#include "script/interpreter.h"
+
+void FreeScript() {}

@@ -1,0 +1,4 @@
+// The scenario script interpreter.
+#pragma once
+
+void FreeScript();

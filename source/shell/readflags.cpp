@@ -1,0 +1,4 @@
+#include "shell/readflags.h"
+
+int LoadReadFlagsAtStartup() { return 1; }
+void WriteReadFlagsAtShutdown() {}

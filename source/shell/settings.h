@@ -1,0 +1,5 @@
+// The settings file "info.ini".
+#pragma once
+
+void ReadSettings();
+int SaveSettings();

@@ -1,0 +1,4 @@
+#include "shell/systemdata.h"
+
+int LoadSystemDataAtStartup() { return 1; }
+void WriteSystemDataAtShutdown() {}

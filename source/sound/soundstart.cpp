@@ -1,0 +1,5 @@
+#include "sound/soundstart.h"
+
+int StartSound() { return 1; }
+void StopMusicForShutdown() {}
+void StopSoundForShutdown() {}

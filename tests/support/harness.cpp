@@ -1,0 +1,76 @@
+#include "support/harness.h"
+
+#include "shell/input.h"
+#include "shell/tasks.h"
+#include "shell/window.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace testing_support {
+
+std::string OutputPath(const std::string& fileName) {
+    const char* root = std::getenv("PALISAN_TEST_OUTPUT");
+    std::filesystem::path dir = root ? root : "test-output";
+    std::filesystem::create_directories(dir);
+    return (dir / fileName).string();
+}
+
+std::string FreshFolder(const std::string& name) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("palisan-test-" + std::to_string(::getpid())) / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    return dir.string() + "/";
+}
+
+}  // namespace testing_support
+
+void HeadlessTest::SetUp() {
+    headless::Reset();
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    folder_ = testing_support::FreshFolder(name);
+    plat::OverrideProgramFolder(folder_);
+
+    for (CTask* task : {&SpareTask, &SceneTask, &DrawTask, &WindowTask, &BgmTask}) {
+        task->Routine = task->SavedRoutine = task->Next = task->SavedNext = nullptr;
+        task->Exit = task->SavedExit = nullptr;
+        task->Timer = 0;
+        task->Object = task->SavedObject = nullptr;
+        std::memset(task->Param, 0, sizeof task->Param);
+    }
+    FrameClock = {};
+    LastFrameMs = 0;
+    AnimPhase = 0.0;
+    SequenceMode = 0;
+    FrameGuard = 0;
+    LimiterTick = 0;
+    std::memset(KeyState, 0, sizeof KeyState);
+    std::memset(KeyStatePrev, 0, sizeof KeyStatePrev);
+    MouseLeft = MouseRight = MouseLeftPrev = MouseRightPrev = 0;
+    MouseX = MouseY = 0;
+    WheelTotal = WheelStep = 0;
+    WheelMoved = 0;
+    Windowed = 1;
+    WindowX = WindowY = 0;
+    AppActive = 0;
+    ForcedFullScreen = 0;
+    AppFlags = 0;
+    DisplayBpp = 0;
+    MessageFade = 1;
+    ResetQuit();
+}
+
+void HeadlessTest::TearDown() {
+    if (MainWindowAlive()) CloseMainWindow();
+    std::error_code ignored;
+    std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+    std::filesystem::remove_all(folder_, ignored);
+}
