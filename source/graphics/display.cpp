@@ -30,8 +30,6 @@ int CreateDisplay(bool windowed, uint32_t bitsPerPixel) {
 
 void AttachDisplaySurfaces() {}
 void SelectPixelRoutines() {}
-int CreateDrawingSurfaces() { return 1; }
-int LoadSystemImages() { return 1; }
 void FreeMaskBuffers() {}
 void ReleaseGraphics() { plat::CloseDisplay(); }
 

@@ -130,3 +130,7 @@ bool RenameFile(const char* from, const char* to);
 bool MakeFolder(const char* gamePath);
 
 }  // namespace plat
+
+// The two larger parts of the seam, each on a page of its own.
+#include "platform/audio.h"   // the sound device and its mixer
+#include "platform/glyphs.h"  // glyph outlines

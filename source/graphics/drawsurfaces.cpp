@@ -1,0 +1,3 @@
+#include "graphics/display.h"
+
+int CreateDrawingSurfaces() { return 1; }

@@ -1,0 +1,3 @@
+#include "graphics/display.h"
+
+int LoadSystemImages() { return 1; }

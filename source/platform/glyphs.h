@@ -1,0 +1,2 @@
+// Glyph outlines for the game's fonts.
+#pragma once
