@@ -1,0 +1,70 @@
+// Smoke tests of the real backend; they need a display server (Xvfb in CI).
+#include "platform/platform.h"
+#include "platform/sdl/keymap.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(SdlKeymap, MapsTheKeysTheGameReads) {
+    struct Case {
+        SDL_Scancode sc;
+        uint8_t dik;
+    } cases[] = {
+        {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_KP_ENTER, 0x9C},
+        {SDL_SCANCODE_LCTRL, 0x1D},  {SDL_SCANCODE_RCTRL, 0x9D},  {SDL_SCANCODE_LSHIFT, 0x2A},
+        {SDL_SCANCODE_RSHIFT, 0x36}, {SDL_SCANCODE_SPACE, 0x39},  {SDL_SCANCODE_F1, 0x3B},
+        {SDL_SCANCODE_F10, 0x44},    {SDL_SCANCODE_UP, 0xC8},     {SDL_SCANCODE_DOWN, 0xD0},
+        {SDL_SCANCODE_LEFT, 0xCB},   {SDL_SCANCODE_RIGHT, 0xCD},  {SDL_SCANCODE_A, 0x1E},
+        {SDL_SCANCODE_Z, 0x2C},      {SDL_SCANCODE_1, 0x02},      {SDL_SCANCODE_0, 0x0B},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::DikFromScancode(c.sc), c.dik) << SDL_GetScancodeName(c.sc);
+}
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!plat::Initialise()) GTEST_SKIP() << "no display server: " << SDL_GetError();
+    }
+    void TearDown() override { plat::Shutdown(); }
+};
+
+TEST_F(SdlWindowTest, WindowHasA640By480ClientAreaAndPresents) {
+    ASSERT_TRUE(plat::CreateMainWindow("Palisan", true, 10, 10));
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    ASSERT_TRUE(plat::OpenDisplay(true, plat::PixelLayout::Rgb565));
+    std::vector<uint8_t> picture(640 * 480 * 2, 0x55);
+    EXPECT_TRUE(plat::Present(picture.data(), 640 * 2));
+}
+
+TEST_F(SdlWindowTest, AltEnterBecomesTheSwitchCommandAndTheModeSwitches) {
+    ASSERT_TRUE(plat::CreateMainWindow("Palisan", true, 0, 0));
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    key.key.keysym.sym = SDLK_RETURN;
+    key.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&key);
+    bool command = false;
+    plat::Event event;
+    for (int i = 0; i < 100 && !command; ++i)
+        while (plat::PollEvent(event))
+            if (event.kind == plat::EventKind::Command && event.a == plat::COMMAND_TOGGLE_SCREEN) command = true;
+    EXPECT_TRUE(command);
+
+    ASSERT_TRUE(plat::SetWindowMode(false, 0, 0));
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ASSERT_TRUE(plat::SetWindowMode(true, 5, 5));
+    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace
