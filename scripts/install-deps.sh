@@ -15,4 +15,4 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   clang libclang-rt-14-dev \
   libpixman-1-dev \
-  xvfb xauth
+  xvfb xauth xdotool
