@@ -1,0 +1,5 @@
+#include "graphics/display.h"
+
+int CreateFontHandle() { return 1; }
+void CreateGlyphFonts() {}
+void DeleteGlyphFonts() {}

@@ -1,0 +1,5 @@
+#include "graphics/pixelroutines.h"
+
+#include "graphics/display.h"
+
+void SelectPixelRoutines() {}
