@@ -32,6 +32,28 @@ bool ReadFileBytes(const char* gamePath, std::vector<uint8_t>& out, size_t maxBy
     return true;
 }
 
+bool ReadFilePrefix(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes) {
+    out.clear();
+    File file(plat::OpenFile(gamePath, "rb"));
+    if (!file) return false;
+    out.resize(maxBytes);
+    size_t n = maxBytes ? std::fread(out.data(), 1, maxBytes, file.get()) : 0;
+    if (std::ferror(file.get())) {
+        out.clear();
+        return false;
+    }
+    out.resize(n);
+    return true;
+}
+
+bool FileWritable(const char* gamePath) {
+    std::string path = plat::MapPath(gamePath);
+    // An update is a write: a test's injected write failure refuses it too.
+    if (plat::FileFaultActive(path, "wb")) return false;
+    File file(plat::OpenFile(path.c_str(), "r+b"));
+    return file != nullptr;
+}
+
 bool WriteFileReplace(const char* gamePath, std::span<const uint8_t> data) {
     std::string target = plat::MapPath(gamePath);
     std::string temp = target + ".tmp";

@@ -13,6 +13,14 @@
 // cannot be opened or read, or is larger than `maxBytes`.
 bool ReadFileBytes(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes = 256u << 20);
 
+// Reads at most `maxBytes` from the start of the file; a longer file is not
+// an error. False when it cannot be opened or read.
+bool ReadFilePrefix(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes);
+
+// True when the existing file may be opened for writing: it is opened for
+// update and closed again without change.
+bool FileWritable(const char* gamePath);
+
 // Writes `data` to "<path>.tmp" beside the file and renames it over the file,
 // so a failed write never destroys the old one. False on any failure (the
 // temporary file is removed).

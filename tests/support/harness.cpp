@@ -1,6 +1,8 @@
 #include "support/harness.h"
 
 #include "shell/input.h"
+#include "shell/readflags.h"
+#include "shell/systemdata.h"
 #include "shell/tasks.h"
 #include "shell/window.h"
 
@@ -65,6 +67,9 @@ void HeadlessTest::SetUp() {
     AppFlags = 0;
     DisplayBpp = 0;
     MessageFade = 1;
+    FreeReadFlags();
+    SystemData = CSystemData{};
+    SystemDataLoaded = false;
     ResetQuit();
 }
 

@@ -1,1 +1,0 @@
-// Save files and their screen.
