@@ -1,0 +1,583 @@
+// The plain forms of the pixel routines, one per depth group (16 bits;
+// 24 and 32 bits, channel by channel byte).
+#include "graphics/drawsurfaces.h"
+#include "graphics/pixelkernels.h"
+#include "graphics/pixelroutines.h"
+
+using namespace pixel;
+
+namespace {
+
+// The mask block cut to the mask and the locked destination.
+bool ClipMaskBlock(Block& b, const CAlphaMask* mask, const Locked& dst) {
+    return Clip(b, static_cast<int>(mask->Width), static_cast<int>(mask->Height), dst.Width(), dst.Height());
+}
+
+// Rectangles of a two-surface routine: the block starts at each rectangle's
+// corner and is as big as the first one, cut to every surface.
+struct Pair {
+    int ax, ay, bx, by, w, h;
+};
+bool ClipPair(Pair& p, int aw, int ah, int bw, int bh) {
+    Block b{p.ax, p.ay, p.bx, p.by, p.w, p.h};
+    if (!Clip(b, aw, ah, bw, bh)) return false;
+    p = {b.sx, b.sy, b.dx, b.dy, b.w, b.h};
+    return true;
+}
+
+plat::Rect WholeOf(CDDS7* s) {
+    return {0, 0, static_cast<int32_t>(s->Surface->Width()), static_cast<int32_t>(s->Surface->Height())};
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ mask fill
+
+int MaskFill16(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* dest, int dx, int dy, uint32_t colour,
+               uint32_t opacity) {
+    if (w == 0 || h == 0) return 1;
+    Locked dst(dest);
+    if (!dst.Ok()) return 0;
+    Block b{sx, sy, dx, dy, w, h};
+    if (!mask || !mask->Bits || !ClipMaskBlock(b, mask, dst)) return 1;
+    const Masks16 m(DisplayPixelFormat);
+    const uint32_t c = ConvertColour(colour);
+    for (int y = 0; y < b.h; ++y) {
+        const uint8_t* mrow = mask->Row(uint32_t(b.sy + y)) + b.sx;
+        uint8_t* d = dst.At(b.dx, b.dy + y);
+        for (int x = 0; x < b.w; ++x, d += 2) {
+            if (!mrow[x]) continue;
+            int32_t a = int32_t((mrow[x] * opacity) >> 8);
+            Write16(d, a == 254 ? c : Blend16(c, Read16(d), a, m));
+        }
+    }
+    return 1;
+}
+
+int MaskFill24(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* dest, int dx, int dy, uint32_t colour,
+               uint32_t opacity) {
+    if (w == 0 || h == 0) return 1;
+    Locked dst(dest);
+    if (!dst.Ok()) return 0;
+    Block b{sx, sy, dx, dy, w, h};
+    if (!mask || !mask->Bits || !ClipMaskBlock(b, mask, dst)) return 1;
+    uint8_t c[4];
+    uint32_t cv = ConvertColour(colour);
+    std::memcpy(c, &cv, 4);
+    const int step = dst.Bytes();
+    for (int y = 0; y < b.h; ++y) {
+        const uint8_t* mrow = mask->Row(uint32_t(b.sy + y)) + b.sx;
+        uint8_t* d = dst.At(b.dx, b.dy + y);
+        for (int x = 0; x < b.w; ++x, d += step) {
+            if (!mrow[x]) continue;
+            int32_t a = int32_t((mrow[x] * opacity) >> 8);
+            if (a == 254) std::memcpy(d, c, 3);
+            else Blend24(d, c, d, a);
+        }
+    }
+    return 1;
+}
+
+// ------------------------------------------------------------------ mask edge
+
+namespace {
+template <int Bytes>
+int MaskEdge(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* dest, int dx, int dy, uint32_t colour,
+             uint32_t opacity) {
+    if (w == 0 || h == 0) return 1;
+    Locked dst(dest);
+    if (!dst.Ok()) return 0;
+    Block b{sx, sy, dx, dy, w, h};
+    if (!mask || !mask->Bits || !ClipMaskBlock(b, mask, dst)) return 1;
+    const int32_t a = int32_t(opacity);
+    const uint32_t cv = ConvertColour(colour);
+    uint8_t c[4];
+    std::memcpy(c, &cv, 4);
+    const Masks16 m(DisplayPixelFormat);
+    auto blend = [&](int x, int y) {
+        uint8_t* d = dst.At(b.dx + x, b.dy + y);
+        if constexpr (Bytes == 2) Write16(d, Blend16(cv, Read16(d), a, m));
+        else Blend24(d, c, d, a);
+    };
+    const int cols = std::max(b.w - 1, 1), rows = std::max(b.h - 1, 1);
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = mask->Row(uint32_t(b.sy + y)) + b.sx;
+        const bool hasBelow = y + 1 < b.h;
+        const uint8_t* below = hasBelow ? row + mask->Pitch() : nullptr;
+        for (int x = 0; x < cols; ++x) {
+            int mv = row[x];
+            if (x + 1 < b.w) {
+                int diff = mv - row[x + 1];
+                if (diff >= 128) blend(x + 1, y);
+                else if (diff <= -128) blend(x, y);
+            }
+            if (hasBelow) {
+                int diff = mv - below[x];
+                if (diff >= 128) blend(x, y + 1);
+                else if (diff <= -128) blend(x, y);
+            }
+        }
+    }
+    return 1;
+}
+}  // namespace
+
+int MaskEdge16(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* dest, int dx, int dy, uint32_t colour,
+               uint32_t opacity) {
+    return MaskEdge<2>(mask, sx, sy, w, h, dest, dx, dy, colour, opacity);
+}
+int MaskEdge24(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* dest, int dx, int dy, uint32_t colour,
+               uint32_t opacity) {
+    if (dest && dest->Surface && dest->Surface->BytesPerPixel() == 2)
+        return MaskEdge<2>(mask, sx, sy, w, h, dest, dx, dy, colour, opacity);
+    return MaskEdge<3>(mask, sx, sy, w, h, dest, dx, dy, colour, opacity);
+}
+
+// ------------------------------------------------------------------ alpha draw
+
+namespace {
+// Source and destination blocks of an alpha draw, cut to the source, its
+// alpha and the destination.
+bool ClipAlphaBlock(Block& b, const Locked& src, const CAlphaMask* alpha, const Locked& dst) {
+    int sw = std::min(src.Width(), static_cast<int>(alpha->Width));
+    int sh = std::min(src.Height(), static_cast<int>(alpha->Height));
+    return Clip(b, sw, sh, dst.Width(), dst.Height());
+}
+}  // namespace
+
+int AlphaDraw16(CDDS7* source, const CAlphaMask* alpha, uint32_t opacity, int sx, int sy, int w, int h, CDDS7* dest,
+                int dx, int dy) {
+    Locked src(source);
+    if (!src.Ok()) return -1;
+    Locked dst(dest);
+    if (!dst.Ok()) return -1;
+    Block b{sx, sy, dx, dy, w, h};
+    if (!alpha || !alpha->Bits || !ClipAlphaBlock(b, src, alpha, dst)) return 0;
+    const Masks16 m(DisplayPixelFormat);
+    for (int y = 0; y < b.h; ++y) {
+        const uint8_t* arow = alpha->Row(uint32_t(b.sy + y)) + b.sx;
+        const uint8_t* s = src.At(b.sx, b.sy + y);
+        uint8_t* d = dst.At(b.dx, b.dy + y);
+        for (int x = 0; x < b.w; ++x, s += 2, d += 2) {
+            int32_t a = int32_t((arow[x] * opacity) >> 8);
+            if (a == 0) continue;
+            Write16(d, a == 254 ? Read16(s) : Blend16(Read16(s), Read16(d), a, m));
+        }
+    }
+    return 0;
+}
+
+int AlphaDraw24(CDDS7* source, const CAlphaMask* alpha, uint32_t opacity, int sx, int sy, int w, int h, CDDS7* dest,
+                int dx, int dy) {
+    Locked src(source);
+    if (!src.Ok()) return -1;
+    Locked dst(dest);
+    if (!dst.Ok()) return -1;
+    Block b{sx, sy, dx, dy, w, h};
+    if (!alpha || !alpha->Bits || !ClipAlphaBlock(b, src, alpha, dst)) return 0;
+    const int step = dst.Bytes();
+    for (int y = 0; y < b.h; ++y) {
+        const uint8_t* arow = alpha->Row(uint32_t(b.sy + y)) + b.sx;
+        const uint8_t* s = src.At(b.sx, b.sy + y);
+        uint8_t* d = dst.At(b.dx, b.dy + y);
+        for (int x = 0; x < b.w; ++x, s += step, d += step) {
+            int32_t a = int32_t((arow[x] * opacity) >> 8);
+            if (a == 0) continue;
+            if (a == 254) std::memcpy(d, s, 3);
+            else Blend24(d, s, d, a);
+        }
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------ cross-fade
+
+namespace {
+// The three locks of a cross-fade; the destination may share the first's.
+struct FadeLocks {
+    Locked a, b;
+    Locked* d;
+    Locked own;
+    FadeLocks(CDDS7* first, CDDS7* second, CDDS7* dest)
+        : a(first), b(second), d(nullptr), own(dest && dest != first ? dest : nullptr) {
+        d = (dest && dest != first) ? &own : &a;
+    }
+    bool Ok() const { return a.Ok() && b.Ok() && d->Ok(); }
+};
+
+struct CrossBlock {
+    int ax, ay, bx, by, dx, dy, w, h;
+};
+// Every rectangle starts at its own corner; the block is the first
+// rectangle's size, cut to all three surfaces.
+bool ClipCross(CrossBlock& k, const FadeLocks& l) {
+    Pair p{k.ax, k.ay, k.bx, k.by, k.w, k.h};
+    if (!ClipPair(p, l.a.Width(), l.a.Height(), l.b.Width(), l.b.Height())) return false;
+    int ddx = k.dx + (p.ax - k.ax), ddy = k.dy + (p.ay - k.ay);
+    Pair q{p.ax, p.ay, ddx, ddy, p.w, p.h};
+    if (!ClipPair(q, l.a.Width(), l.a.Height(), l.d->Width(), l.d->Height())) return false;
+    k = {q.ax, q.ay, p.bx + (q.ax - p.ax), p.by + (q.ay - p.ay), q.bx, q.by, q.w, q.h};
+    return true;
+}
+
+bool PrepareCross(CrossBlock& k, CDDS7* first, const plat::Rect* firstRect, const plat::Rect* secondRect,
+                  CDDS7* dest, const plat::Rect* destRect, const FadeLocks& l) {
+    plat::Rect ra = firstRect ? *firstRect : WholeOf(first);
+    int bx = secondRect ? secondRect->left : 0, by = secondRect ? secondRect->top : 0;
+    // Without a destination the result goes back into the first rectangle.
+    int dx = ra.left, dy = ra.top;
+    if (dest) {
+        dx = destRect ? destRect->left : 0;
+        dy = destRect ? destRect->top : 0;
+    }
+    k = {ra.left, ra.top, bx, by, dx, dy, ra.right - ra.left, ra.bottom - ra.top};
+    return ClipCross(k, l);
+}
+}  // namespace
+
+int CrossFadeBlit16(CDDS7* first, const plat::Rect* firstRect, CDDS7* second, const plat::Rect* secondRect,
+                    uint32_t alpha, uint32_t key, CDDS7* dest, const plat::Rect* destRect) {
+    FadeLocks l(first, second, dest);
+    if (!l.Ok()) return -1;
+    CrossBlock k;
+    if (!PrepareCross(k, first, firstRect, secondRect, dest, destRect, l)) return 0;
+    const Masks16 m(DisplayPixelFormat);
+    const int32_t f = int32_t(alpha);
+    for (int y = 0; y < k.h; ++y) {
+        const uint8_t* pa = l.a.At(k.ax, k.ay + y);
+        const uint8_t* pb = l.b.At(k.bx, k.by + y);
+        uint8_t* pd = l.d->At(k.dx, k.dy + y);
+        for (int x = 0; x < k.w; ++x, pa += 2, pb += 2, pd += 2) {
+            uint32_t va = Read16(pa);
+            if (va == key) continue;
+            Write16(pd, Blend16(va, Read16(pb), f, m));
+        }
+    }
+    return 0;
+}
+
+int CrossFadeBlit24(CDDS7* first, const plat::Rect* firstRect, CDDS7* second, const plat::Rect* secondRect,
+                    uint32_t alpha, uint32_t key, CDDS7* dest, const plat::Rect* destRect) {
+    FadeLocks l(first, second, dest);
+    if (!l.Ok()) return -1;
+    CrossBlock k;
+    if (!PrepareCross(k, first, firstRect, secondRect, dest, destRect, l)) return 0;
+    const int step = l.a.Bytes();
+    const int32_t f = int32_t(alpha);
+    for (int y = 0; y < k.h; ++y) {
+        const uint8_t* pa = l.a.At(k.ax, k.ay + y);
+        const uint8_t* pb = l.b.At(k.bx, k.by + y);
+        uint8_t* pd = l.d->At(k.dx, k.dy + y);
+        for (int x = 0; x < k.w; ++x, pa += step, pb += step, pd += step) {
+            if (Read24(pa) == key) continue;
+            Blend24(pd, pa, pb, f);
+        }
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------ colour fade
+
+namespace {
+// Destination and source at one rectangle, cut to both.
+struct Same {
+    Locked d;
+    Locked* s;
+    Locked own;
+    Same(CDDS7* dest, CDDS7* source) : d(dest), s(nullptr), own(source && source != dest ? source : nullptr) {
+        s = (source && source != dest) ? &own : &d;
+    }
+    bool Ok() const { return d.Ok() && s->Ok(); }
+    bool InPlace() const { return s == &d; }
+};
+bool ClipSame(plat::Rect& r, const Same& l) {
+    return ClipRect(r, std::min(l.d.Width(), l.s->Width()), std::min(l.d.Height(), l.s->Height()));
+}
+}  // namespace
+
+// A pixel that already has the colour is left alone only when the fade runs
+// in place (where blending would keep it anyway): from a separate source the
+// destination still holds the previous step, and skipping it would freeze a
+// pixel that once reached the colour.
+int ColourFadeBlit16(CDDS7* dest, const plat::Rect* rect, uint32_t level, uint32_t colour, CDDS7* source) {
+    Same l(dest, source);
+    if (!l.Ok()) return -1;
+    plat::Rect r = rect ? *rect : WholeOf(dest);
+    if (!ClipSame(r, l)) return 0;
+    const Masks16 m(DisplayPixelFormat);
+    const int32_t f = int32_t(level);
+    const bool inPlace = l.InPlace();
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint8_t* pd = l.d.At(r.left, y);
+        const uint8_t* ps = l.s->At(r.left, y);
+        for (int x = r.left; x < r.right; ++x, pd += 2, ps += 2) {
+            if (inPlace && Read16(pd) == colour) continue;
+            Write16(pd, Blend16(colour, Read16(ps), f, m));
+        }
+    }
+    return 0;
+}
+
+int ColourFadeBlit24(CDDS7* dest, const plat::Rect* rect, uint32_t level, uint32_t colour, CDDS7* source) {
+    Same l(dest, source);
+    if (!l.Ok()) return -1;
+    plat::Rect r = rect ? *rect : WholeOf(dest);
+    if (!ClipSame(r, l)) return 0;
+    uint8_t c[4];
+    std::memcpy(c, &colour, 4);
+    const int step = l.d.Bytes();
+    const int32_t f = int32_t(level);
+    const bool inPlace = l.InPlace();
+    const uint32_t key = colour & 0xFFFFFF;
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint8_t* pd = l.d.At(r.left, y);
+        const uint8_t* ps = l.s->At(r.left, y);
+        for (int x = r.left; x < r.right; ++x, pd += step, ps += step) {
+            if (inPlace && Read24(pd) == key) continue;
+            Blend24(pd, c, ps, f);
+        }
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------ bright
+
+namespace {
+// Source block from the source rectangle's corner, the destination
+// rectangle's size, cut to both surfaces.
+bool ClipSized(Block& b, const plat::Rect* destRect, const plat::Rect* srcRect, const Locked& dst, const Locked& src) {
+    plat::Rect d = destRect ? *destRect : plat::Rect{0, 0, dst.Width(), dst.Height()};
+    b = {srcRect ? srcRect->left : 0, srcRect ? srcRect->top : 0, d.left, d.top, d.right - d.left, d.bottom - d.top};
+    return Clip(b, src.Width(), src.Height(), dst.Width(), dst.Height());
+}
+}  // namespace
+
+int BrightBlit16(const plat::Rect* destRect, const plat::Rect* srcRect, CDDS7* dest, CDDS7* source) {
+    Locked dst(dest);
+    if (!dst.Ok()) return -1;
+    Locked src(source);
+    if (!src.Ok()) return -1;
+    Block b;
+    if (!ClipSized(b, destRect, srcRect, dst, src)) return 0;
+    const PixelFormat& f = DisplayPixelFormat;
+    auto twice = [](uint32_t v, uint32_t shift, uint32_t mask) {
+        uint32_t c = ((v >> shift) & mask) * 2;
+        return (c > mask ? mask : c) << shift;
+    };
+    for (int y = 0; y < b.h; ++y) {
+        const uint8_t* s = src.At(b.sx, b.sy + y);
+        uint8_t* d = dst.At(b.dx, b.dy + y);
+        for (int x = 0; x < b.w; ++x, s += 2, d += 2) {
+            uint32_t v = Read16(s);
+            if (!v) continue;
+            Write16(d, twice(v, f.ShiftR, f.MaskR) | twice(v, f.ShiftG, f.MaskG) | twice(v, f.ShiftB, f.MaskB));
+        }
+    }
+    return 0;
+}
+
+int BrightBlit24(const plat::Rect* destRect, const plat::Rect* srcRect, CDDS7* dest, CDDS7* source) {
+    Locked dst(dest);
+    if (!dst.Ok()) return -1;
+    Locked src(source);
+    if (!src.Ok()) return -1;
+    Block b;
+    if (!ClipSized(b, destRect, srcRect, dst, src)) return 0;
+    const int step = dst.Bytes();
+    for (int y = 0; y < b.h; ++y) {
+        const uint8_t* s = src.At(b.sx, b.sy + y);
+        uint8_t* d = dst.At(b.dx, b.dy + y);
+        for (int x = 0; x < b.w; ++x, s += step, d += step) {
+            if (!Read24(s)) continue;
+            for (int i = 0; i < 3; ++i) d[i] = uint8_t(std::min(s[i] * 2, 255));
+        }
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------ colour filter
+
+namespace {
+// What each mode does to its first, second and third channel.
+enum Op : uint8_t { COPY, KEEP, SHIFT_K, SHIFT_K1, FIFTH, HALF, TRIPLE };
+constexpr Op FILTER_OPS[11][3] = {
+    {COPY, COPY, COPY},          {KEEP, SHIFT_K, SHIFT_K},   {SHIFT_K, KEEP, SHIFT_K}, {SHIFT_K, SHIFT_K, KEEP},
+    {SHIFT_K1, SHIFT_K1, SHIFT_K1}, {KEEP, FIFTH, FIFTH},     {FIFTH, KEEP, FIFTH},     {FIFTH, FIFTH, KEEP},
+    {FIFTH, FIFTH, FIFTH},       {HALF, HALF, HALF},         {TRIPLE, TRIPLE, TRIPLE},
+};
+
+bool ClipFilter(Block& b, const plat::Rect* srcRect, const Locked& src, const Locked& dst) {
+    plat::Rect r = srcRect ? *srcRect : plat::Rect{0, 0, src.Width(), src.Height()};
+    b = {r.left, r.top, 0, 0, r.right - r.left, r.bottom - r.top};
+    // Columns keep their parity from the rectangle's left edge, so a block cut
+    // on the left starts at the right column of the pattern.
+    return Clip(b, src.Width(), src.Height(), dst.Width(), dst.Height());
+}
+
+uint32_t Filter16Channel(Op op, uint32_t c, int k, uint32_t mask) {
+    switch (op) {
+        case COPY:
+        case KEEP: return c;
+        case SHIFT_K: return c >> k;
+        case SHIFT_K1: return c >> (k - 1);
+        case FIFTH: return mask == 0x1f ? (c * 25) >> 5 : (c * 51) >> 6;
+        case HALF: return c >> 1;
+        case TRIPLE: return std::min(c * 3, mask);
+    }
+    return c;
+}
+
+uint32_t Filter24Byte(int mode, int index, uint32_t c, int k) {
+    switch (FILTER_OPS[mode][index]) {
+        case COPY: return c;
+        case KEEP: return (c * 255) >> 8;
+        case SHIFT_K: return c >> k;
+        case SHIFT_K1: return c >> (k - 1);
+        case FIFTH:
+            if ((mode == 5 && index == 2) || (mode == 7 && index == 0)) return (c * 51) >> 6;
+            return (c * 204) >> 8;
+        case HALF: return c >> 1;
+        case TRIPLE: return std::min(c * 3, 255u);
+    }
+    return c;
+}
+}  // namespace
+
+int ColourFilter16(int mode, const plat::Rect* srcRect, CDDS7* source, CDDS7* dest) {
+    Locked src(source);
+    if (!src.Ok()) return -1;
+    Locked dst(dest);
+    if (!dst.Ok()) return -1;
+    if (mode < 0 || mode > 10) return 0;
+    Block b;
+    int left = srcRect ? srcRect->left : 0;
+    if (!ClipFilter(b, srcRect, src, dst)) return 0;
+    const PixelFormat& f = DisplayPixelFormat;
+    const uint32_t shifts[3] = {f.ShiftR, f.ShiftG, f.ShiftB}, masks[3] = {f.MaskR, f.MaskG, f.MaskB};
+    for (int y = 0; y < b.h; ++y) {
+        const uint8_t* s = src.At(b.sx, b.sy + y);
+        uint8_t* d = dst.At(b.dx, b.dy + y);
+        for (int x = 0; x < b.w; ++x, s += 2, d += 2) {
+            int k = ((b.sx + x - left) & 1) ? 2 : 1;
+            uint32_t v = Read16(s), out = 0;
+            if (mode == 0) {
+                Write16(d, v);
+                continue;
+            }
+            for (int i = 0; i < 3; ++i)
+                out |= Filter16Channel(FILTER_OPS[mode][i], (v >> shifts[i]) & masks[i], k, masks[i]) << shifts[i];
+            Write16(d, out);
+        }
+    }
+    return 0;
+}
+
+int ColourFilter24(int mode, const plat::Rect* srcRect, CDDS7* source, CDDS7* dest) {
+    Locked src(source);
+    if (!src.Ok()) return -1;
+    Locked dst(dest);
+    if (!dst.Ok()) return -1;
+    if (mode < 0 || mode > 10) return 0;
+    Block b;
+    int left = srcRect ? srcRect->left : 0;
+    if (!ClipFilter(b, srcRect, src, dst)) return 0;
+    const int step = dst.Bytes();
+    for (int y = 0; y < b.h; ++y) {
+        const uint8_t* s = src.At(b.sx, b.sy + y);
+        uint8_t* d = dst.At(b.dx, b.dy + y);
+        for (int x = 0; x < b.w; ++x, s += step, d += step) {
+            int k = ((b.sx + x - left) & 1) ? 2 : 1;
+            for (int i = 0; i < 3; ++i) d[i] = uint8_t(Filter24Byte(mode, i, s[i], k));
+        }
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------ additive, translucent
+
+int AdditiveBlit(const plat::Rect* destRect, const plat::Rect* srcRect, CDDS7* dest, CDDS7* source) {
+    Locked dst(dest);
+    if (!dst.Ok()) return -1;
+    Locked src(source);
+    if (!src.Ok()) return -1;
+    Block b;
+    if (!ClipSized(b, destRect, srcRect, dst, src)) return 0;
+    if (dst.Bytes() == 2) {
+        const PixelFormat& f = DisplayPixelFormat;
+        auto add = [](uint32_t d, uint32_t s, uint32_t shift, uint32_t mask) {
+            uint32_t c = ((d >> shift) & mask) + ((s >> shift) & mask);
+            return (c > mask ? mask : c) << shift;
+        };
+        for (int y = 0; y < b.h; ++y) {
+            const uint8_t* s = src.At(b.sx, b.sy + y);
+            uint8_t* d = dst.At(b.dx, b.dy + y);
+            for (int x = 0; x < b.w; ++x, s += 2, d += 2) {
+                uint32_t vd = Read16(d), vs = Read16(s);
+                Write16(d, add(vd, vs, f.ShiftR, f.MaskR) | add(vd, vs, f.ShiftG, f.MaskG) |
+                               add(vd, vs, f.ShiftB, f.MaskB));
+            }
+        }
+        return 0;
+    }
+    const int step = dst.Bytes();
+    for (int y = 0; y < b.h; ++y) {
+        const uint8_t* s = src.At(b.sx, b.sy + y);
+        uint8_t* d = dst.At(b.dx, b.dy + y);
+        for (int x = 0; x < b.w; ++x, s += step, d += step)
+            for (int i = 0; i < 3; ++i) d[i] = uint8_t(std::min(d[i] + s[i], 255));
+    }
+    return 0;
+}
+
+int TranslucentShapeBlit(const plat::Rect* destRect, const plat::Rect* srcRect, CDDS7* dest, CDDS7* source,
+                         const BlendMaskView& blend, int mapX, int mapY, uint32_t opacity) {
+    Locked dst(dest);
+    if (!dst.Ok()) return -1;
+    Locked src(source);
+    if (!src.Ok()) return -1;
+    Block b;
+    int d0x = destRect ? destRect->left : 0, d0y = destRect ? destRect->top : 0;
+    if (!ClipSized(b, destRect, srcRect, dst, src)) return 0;
+    const int32_t a = int32_t(opacity);
+    const Masks16 m(DisplayPixelFormat);
+    const int step = dst.Bytes();
+    for (int y = 0; y < b.h; ++y) {
+        const uint8_t* s = src.At(b.sx, b.sy + y);
+        uint8_t* d = dst.At(b.dx, b.dy + y);
+        int my = mapY + (b.dy + y - d0y);
+        for (int x = 0; x < b.w; ++x, s += step, d += step) {
+            uint32_t v = step == 2 ? Read16(s) : Read24(s);
+            if (!v) continue;
+            int mx = mapX + (b.dx + x - d0x);
+            bool translucent = blend.Rows && mx >= 0 && my >= 0 && mx < blend.Width && my < blend.Height &&
+                               blend.Rows[static_cast<ptrdiff_t>(my) * blend.Pitch + mx] != 0;
+            if (step == 2) Write16(d, translucent ? Blend16(v, Read16(d), a, m) : v);
+            else if (translucent) Blend24(d, s, d, a);
+            else std::memcpy(d, s, 3);
+        }
+    }
+    return 0;
+}
+
+int DrawAdditive(int dl, int dt, int dr, int db, int sl, int st, int sr, int sb, MemSurface* source) {
+    if (dr <= 0 || db <= 0 || dl >= 640 || dt >= 480 || !source) return 0;
+    CDDS7 wrap;
+    wrap.Attach(source);
+    plat::Rect d{dl, dt, dr, db}, s{sl, st, sr, sb};
+    int r = AdditiveBlit(&d, &s, &ScreenSurface, &wrap);
+    wrap.Detach();
+    return r;
+}
+
+int DrawBrightened(int dl, int dt, int dr, int db, int sl, int st, int sr, int sb, MemSurface* source,
+                   MemSurface* dest) {
+    if (!source || !dest) return -1;
+    CDDS7 src, dst;
+    src.Attach(source);
+    dst.Attach(dest);
+    plat::Rect d{dl, dt, dr, db}, s{sl, st, sr, sb};
+    int r = BrightBlit(&d, &s, &dst, &src);
+    src.Detach();
+    dst.Detach();
+    return r;
+}
