@@ -1,0 +1,91 @@
+// JPEG streams through libjpeg. Its fatal-error exit jumps back to the decode
+// that started it, so a broken stream ends only that picture.
+#include "graphics/imagedecode.h"
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <vector>
+
+namespace {
+
+// Multi-scan pictures buffer their coefficients whole; a stream asking for
+// more than this fails instead.
+constexpr long MAX_DECODER_MEMORY = 256L << 20;
+
+struct JpegErrorExit {
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+};
+
+void ErrorExit(j_common_ptr info) {
+    JpegErrorExit* error = reinterpret_cast<JpegErrorExit*>(info->err);
+    longjmp(error->jump, 1);
+}
+
+void QuietMessage(j_common_ptr) {}
+
+struct JpegSession {
+    jpeg_decompress_struct info{};
+    JpegErrorExit error{};
+    bool created = false;
+    std::vector<uint8_t> row;
+    ~JpegSession() {
+        if (created) jpeg_destroy_decompress(&info);
+    }
+};
+
+int DecodeRows(JpegSession& s, FILE* file, const DecodeTarget& target, bool grey) {
+    jpeg_create_decompress(&s.info);
+    s.created = true;
+    s.info.mem->max_memory_to_use = MAX_DECODER_MEMORY;
+    jpeg_stdio_src(&s.info, file);
+    jpeg_read_header(&s.info, TRUE);
+
+    const int components = s.info.num_components;
+    RowConverter convert = nullptr;
+    if (grey)
+        convert = CopyRow8;
+    else if (components >= 0 && components < 5)
+        convert = JpegConverters[components];
+    if (!convert || (components != 1 && components != 3)) return 1;
+    // Colour pictures come out blue, green, red; the converters expect that.
+    if (components == 3) s.info.out_color_space = JCS_EXT_BGR;
+
+    if (!jpeg_start_decompress(&s.info)) return 0;
+    const uint32_t width = s.info.output_width;
+    const int outComponents = s.info.output_components;
+    const uint32_t columns = std::min<uint32_t>(width, target.width);
+    const uint32_t rows = std::min<uint32_t>(s.info.output_height, target.height);
+    s.row.resize((size_t(width) * outComponents + 3) & ~size_t(3));
+    while (s.info.output_scanline < rows) {
+        const uint32_t y = s.info.output_scanline;
+        std::fill(s.row.begin(), s.row.end(), 0);
+        JSAMPROW line = s.row.data();
+        jpeg_read_scanlines(&s.info, &line, 1);
+        convert(s.row.data(), outComponents * 8, static_cast<int>(columns),
+                target.bits + static_cast<ptrdiff_t>(y) * target.pitch, static_cast<int>(target.bpp));
+    }
+    if (s.info.output_scanline < s.info.output_height)
+        jpeg_abort_decompress(&s.info);
+    else
+        jpeg_finish_decompress(&s.info);
+    return 1;
+}
+
+int Decode(FILE* file, const DecodeTarget& target, bool grey) {
+    if (!file || !target.bits || target.bpp < 8) return 0;
+    JpegSession s;
+    s.info.err = jpeg_std_error(&s.error.manager);
+    s.error.manager.error_exit = ErrorExit;
+    s.error.manager.output_message = QuietMessage;
+    if (setjmp(s.error.jump)) return 0;
+    return DecodeRows(s, file, target, grey);
+}
+
+}  // namespace
+
+int CJpegLoader::LoadImage(FILE* file, const DecodeTarget& target) { return Decode(file, target, false); }
+
+int CJpegLoader::LoadGrey(FILE* file, const DecodeTarget& mask) { return Decode(file, mask, true); }
