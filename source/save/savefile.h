@@ -1,0 +1,258 @@
+// The save file: its layout, the mixing of the party data and the unit
+// records, and the per-field check of every unit record. Everything here
+// works on plain images (no game object is touched): `SaveImage` holds a
+// whole file's contents, `EncodeSave` writes it and `ParseSave` reads it.
+#pragma once
+
+#include "save/actorrecord.h"
+#include "save/saveheader.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class ByteReader;
+class ByteWriter;
+
+constexpr int SAVE_SLOT_COUNT = 51;
+constexpr int AUTO_SAVE_SLOT = 50;  // written only by the automatic save
+constexpr const char* SAVE_FOLDER = ".\\SaveData\\";
+constexpr const char* SAVE_PATH_FORMAT = ".\\SaveData\\Palisan%03d.bin";  // slot + 1
+constexpr size_t SAVE_TAG_SIZE = 16;
+constexpr char SAVE_TAG[] = "NORVPalisanDown ";
+constexpr char UNUSABLE_SAVE_TAG[] = "NORVPalisan     ";  // listed as unusable
+static_assert(sizeof SAVE_TAG - 1 == SAVE_TAG_SIZE && sizeof UNUSABLE_SAVE_TAG - 1 == SAVE_TAG_SIZE);
+
+constexpr size_t SAVE_STAGE_STATE_SIZE = 604;
+constexpr size_t SAVE_UNIT_RECORD_SIZE = 400;
+constexpr size_t SAVE_ENEMY_RECORD_SIZE = 280;
+constexpr size_t ALLY_NODE_SIZE = 1 + 10 + SAVE_UNIT_RECORD_SIZE + 10;     // 421
+constexpr size_t PC_NODE_SIZE = 17 + SAVE_UNIT_RECORD_SIZE + 16;           // 433
+constexpr size_t ENEMY_NODE_SIZE = 1 + 10 + SAVE_ENEMY_RECORD_SIZE + 10;   // 301
+
+constexpr size_t CONSUMABLE_KINDS = 20;
+constexpr size_t PARTY_SIZE = 15;
+constexpr size_t PARTY_RECORD_VALUES = 22;
+constexpr size_t RECORD_VALUES = PARTY_SIZE * PARTY_RECORD_VALUES;  // 330
+constexpr size_t EQUIPMENT_VALUES = PARTY_SIZE * 10;                // 150
+constexpr size_t SPELL_VALUES = PARTY_SIZE * 10;                    // 150
+constexpr size_t TREASURE_VALUES = 25;
+// The first five members' records and slots are stored apart from the rest.
+constexpr size_t FIRST_RECORD_VALUES = 110;
+constexpr size_t FIRST_EQUIPMENT_VALUES = 50;
+
+// "Save data file %d is damaged." with the file number (slot + 1).
+constexpr const char* SAVE_DAMAGED_TEXT = "データファイル %d が壊れています。";
+
+using UnitImage = std::array<uint8_t, SAVE_UNIT_RECORD_SIZE>;
+using EnemyImage = std::array<uint8_t, SAVE_ENEMY_RECORD_SIZE>;
+
+// The fields a unit node checks, in file order. Ally and enemy nodes check
+// the first ten; player-character nodes all fifteen.
+enum CheckedField : int {
+    CHECK_MAX_HP,
+    CHECK_MAX_MP,
+    CHECK_HP,
+    CHECK_MP,
+    CHECK_AP,
+    CHECK_DP,
+    CHECK_KP,
+    CHECK_AMP,
+    CHECK_QP,
+    CHECK_SP,
+    CHECK_BONUS_AMP,
+    CHECK_BONUS_AP,
+    CHECK_BONUS_DP,
+    CHECK_BONUS_KP,
+    CHECK_BONUS_QP,
+    CHECKED_FIELD_COUNT,
+};
+constexpr int NPC_CHECKED_FIELDS = 10;
+
+struct CheckedFieldInfo {
+    const char* Name;
+    size_t UnitOffset;   // in the 400-byte unit record
+    size_t EnemyOffset;  // in the 280-byte enemy record (first ten only)
+    uint16_t Addend;
+};
+
+// The one table of mixing values, used by the writer and the reader. A
+// checked field survives the 16-bit check when -addend <= v <= 65535 - addend;
+// the addends near 0x8000 let every real value through, negative ones too (HP
+// after a poison death, lowered bonuses). Counts are stored in one byte and
+// need v + addend <= 255 for 0..99; treasures in two bytes, -1 included.
+struct SaveMixTable {
+    CheckedFieldInfo Fields[CHECKED_FIELD_COUNT];
+    uint16_t LevelAddend;
+    uint16_t ExpAddend;
+    uint8_t ConsumableAddend[3];  // passes A, B and C
+    uint16_t TreasureAddend;
+    // File position i of a 32-bit value holds byte Order[i] of it.
+    uint8_t OrderOne[4];
+    uint8_t OrderTwo[4];
+};
+extern const SaveMixTable SAVE_MIX;
+
+// Offsets of the unit and enemy record fields the reader looks at.
+enum : size_t {
+    UNIT_NEXT = 0,
+    UNIT_PREV = 4,
+    UNIT_TYPE = 12,
+    UNIT_SIDE = 13,
+    UNIT_STATE = 88,
+    UNIT_FACING = 89,
+    UNIT_STATUS = 91,
+    UNIT_COLUMN = 112,
+    UNIT_ROW = 116,
+    UNIT_SPELLS = 180,  // i32[12]
+    UNIT_ITEMS = 228,   // i32[10]
+    UNIT_SPELL_COUNT = 268,
+    UNIT_LEVEL = 276,
+    UNIT_HP = 280,
+    UNIT_MP = 284,
+    UNIT_SP = 288,
+    UNIT_AP = 292,
+    UNIT_DP = 296,
+    UNIT_KP = 300,
+    UNIT_AMP = 304,
+    UNIT_QP = 308,
+    UNIT_EXP = 312,
+    UNIT_BONUS_AP = 316,
+    UNIT_BONUS_DP = 320,
+    UNIT_BONUS_KP = 324,
+    UNIT_BONUS_AMP = 328,
+    UNIT_BONUS_QP = 332,
+    UNIT_MAX_HP = 336,
+    UNIT_MAX_MP = 340,
+
+    ENEMY_NEXT = 0,
+    ENEMY_PREV = 4,
+    ENEMY_TYPE = 8,
+    ENEMY_STATE = 72,
+    ENEMY_FACING = 73,
+    ENEMY_STATUS = 74,
+    ENEMY_COLUMN = 88,
+    ENEMY_ROW = 92,
+    ENEMY_SPELLS = 148,  // i32[12]
+    ENEMY_SPELL_COUNT = 196,
+    ENEMY_LEVEL = 200,
+    ENEMY_HP = 204,
+    ENEMY_MP = 208,
+    ENEMY_SP = 212,
+    ENEMY_AP = 216,
+    ENEMY_DP = 220,
+    ENEMY_KP = 224,
+    ENEMY_AMP = 228,
+    ENEMY_QP = 232,
+    ENEMY_MAX_HP = 256,
+    ENEMY_MAX_MP = 260,
+};
+
+enum : uint8_t { SIDE_PC = 2, SIDE_ALLY = 3 };
+
+// One node as read: its record and the mask of checked fields that disagree
+// with their check bytes (bit n = field n of CheckedField; 0 = intact).
+struct UnitNode {
+    UnitImage Record{};
+    uint32_t CheckMask = 0;
+    bool Valid = true;  // set by ValidateSave: intact and every value usable
+};
+struct EnemyNode {
+    EnemyImage Record{};
+    uint32_t CheckMask = 0;
+    bool Valid = true;
+};
+struct ActorNode {
+    ScriptActorRecord Record{};
+    bool Valid = true;
+};
+
+// The party's data between battles, as the file carries it.
+struct SavePartyData {
+    int32_t Money = 0;
+    int32_t BackupMoney = 0;
+    std::array<int32_t, CONSUMABLE_KINDS> BattleCounts{};  // the player list's battle copy
+    std::array<int32_t, CONSUMABLE_KINDS> BackupCounts{};
+    std::array<int32_t, CONSUMABLE_KINDS> Counts{};
+    std::array<int32_t, TREASURE_VALUES> Treasures{};
+    std::array<int32_t, RECORD_VALUES> Records{};
+    std::array<int32_t, RECORD_VALUES> BackupRecords{};
+    std::array<int32_t, EQUIPMENT_VALUES> Equipment{};
+    std::array<int32_t, EQUIPMENT_VALUES> BackupEquipment{};
+    std::array<uint16_t, SPELL_VALUES> Spells{};
+    std::array<uint16_t, SPELL_VALUES> BackupSpells{};
+};
+
+struct SaveImage {
+    std::array<uint8_t, SAVE_STAGE_STATE_SIZE> StageState{};
+    CSaveHeader Header{};
+    // SpareSaveFlag, the sound-effect flag, FastMapScroll, DrawingSurfaceSetting.
+    std::array<uint8_t, 4> Options{};
+    SavePartyData Party{};
+    std::vector<UnitNode> Allies;  // oldest first, as stored
+    std::vector<UnitNode> Pcs;
+    std::vector<EnemyNode> Enemies;
+    std::vector<ActorNode> Actors;
+    uint8_t KindsHeld = 0;     // the player list's number of consumable kinds held
+    uint8_t EscapedAllies = 0; // the ally list's last word
+    uint8_t GameSetting = 0;
+};
+
+// Where each part of a file lies, for the inspection tool.
+struct SaveSection {
+    std::string Name;
+    size_t Offset;
+    size_t Size;
+};
+
+enum class SaveParse {
+    Ok,
+    BadTag,       // any tag but the two known ones, or a file too short for one
+    UnusableTag,  // "NORVPalisan     "
+    Truncated,    // the file ends before its last record
+};
+
+// The file for a slot (0 to 50): ".\SaveData\Palisan001.bin" for slot 0.
+std::string SaveSlotPath(int slot);
+
+// The whole file. False when a list is too long for its count byte (more
+// than 127 units, allies or enemies, or more than 255 actors), so that no
+// file is written that would read back as something else.
+bool EncodeSave(const SaveImage& image, std::vector<uint8_t>& out);
+SaveParse ParseSave(std::span<const uint8_t> file, SaveImage& image, std::vector<SaveSection>* sections = nullptr);
+
+// The player-character node: 17 check bytes, the record, 16 check bytes.
+void WriteUnitRecord(const UnitImage& unit, ByteWriter& out);
+// Returns the mask of the checked fields that disagree (0 = intact); the
+// record's link words are cleared. `ok` is false when the reader ran short.
+uint32_t ReadUnitRecord(UnitImage& unit, ByteReader& in, bool& ok);
+
+// What the running game can take: the battle map's size in cells (0 when
+// no map is loaded) and the free blocks of the unit node pool.
+struct SaveLimits {
+    int32_t MapColumns = 0;
+    int32_t MapRows = 0;
+    size_t FreeUnitBlocks = 0;
+};
+
+enum class SaveCheck {
+    Ok,
+    BadHeader,      // the caption does not end inside its field
+    BadStageState,  // an index of the scenario state out of range
+    BadParty,       // a count, item, spell, treasure or setting out of range
+    TooManyUnits,   // more allies and player characters than the pool holds
+};
+// Checks what the per-field check does not cover. File-level faults refuse
+// the whole file; a node that fails is marked not valid and is dropped alone.
+SaveCheck ValidateSave(SaveImage& image, const SaveLimits& limits);
+bool UnitNodeUsable(const UnitImage& unit, uint8_t side, const SaveLimits& limits);
+bool EnemyNodeUsable(const EnemyImage& enemy, const SaveLimits& limits);
+bool ActorNodeUsable(const ScriptActorRecord& actor, const SaveLimits& limits);
+
+int32_t UnitField(const UnitImage& unit, size_t offset);
+void SetUnitField(UnitImage& unit, size_t offset, int32_t value);
+int32_t EnemyField(const EnemyImage& enemy, size_t offset);
+void SetEnemyField(EnemyImage& enemy, size_t offset, int32_t value);
