@@ -1,0 +1,3 @@
+#include "script/standins.h"
+
+int32_t StandInBattleTurn = 0;
