@@ -1,0 +1,5 @@
+#include "script/messageflags.h"
+
+uint32_t MessageFlags = 0;
+
+void StopSkipMode() { MessageFlags = 0; }
