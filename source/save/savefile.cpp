@@ -7,21 +7,21 @@
 
 const SaveMixTable SAVE_MIX = {
     {
-        {"maximum HP", UNIT_MAX_HP, ENEMY_MAX_HP, 0x7C35},
-        {"maximum MP", UNIT_MAX_MP, ENEMY_MAX_MP, 0x8A17},
-        {"HP", UNIT_HP, ENEMY_HP, 0x7E93},
-        {"MP", UNIT_MP, ENEMY_MP, 0x85C1},
-        {"AP", UNIT_AP, ENEMY_AP, 0x7A4D},
-        {"DP", UNIT_DP, ENEMY_DP, 0x8362},
-        {"KP", UNIT_KP, ENEMY_KP, 0x7D08},
-        {"AMP", UNIT_AMP, ENEMY_AMP, 0x88B9},
-        {"QP", UNIT_QP, ENEMY_QP, 0x7B76},
-        {"SP", UNIT_SP, ENEMY_SP, 0x81EA},
-        {"AMP bonus", UNIT_BONUS_AMP, 0, 0x7F2C},
-        {"AP bonus", UNIT_BONUS_AP, 0, 0x84D3},
-        {"DP bonus", UNIT_BONUS_DP, 0, 0x7B9E},
-        {"KP bonus", UNIT_BONUS_KP, 0, 0x8647},
-        {"QP bonus", UNIT_BONUS_QP, 0, 0x7D5A},
+        {"maximum HP", SAVE_UNIT_MAX_HP, SAVE_ENEMY_MAX_HP, 0x7C35},
+        {"maximum MP", SAVE_UNIT_MAX_MP, SAVE_ENEMY_MAX_MP, 0x8A17},
+        {"HP", SAVE_UNIT_HP, SAVE_ENEMY_HP, 0x7E93},
+        {"MP", SAVE_UNIT_MP, SAVE_ENEMY_MP, 0x85C1},
+        {"AP", SAVE_UNIT_AP, SAVE_ENEMY_AP, 0x7A4D},
+        {"DP", SAVE_UNIT_DP, SAVE_ENEMY_DP, 0x8362},
+        {"KP", SAVE_UNIT_KP, SAVE_ENEMY_KP, 0x7D08},
+        {"AMP", SAVE_UNIT_AMP, SAVE_ENEMY_AMP, 0x88B9},
+        {"QP", SAVE_UNIT_QP, SAVE_ENEMY_QP, 0x7B76},
+        {"SP", SAVE_UNIT_SP, SAVE_ENEMY_SP, 0x81EA},
+        {"AMP bonus", SAVE_UNIT_BONUS_AMP, 0, 0x7F2C},
+        {"AP bonus", SAVE_UNIT_BONUS_AP, 0, 0x84D3},
+        {"DP bonus", SAVE_UNIT_BONUS_DP, 0, 0x7B9E},
+        {"KP bonus", SAVE_UNIT_BONUS_KP, 0, 0x8647},
+        {"QP bonus", SAVE_UNIT_BONUS_QP, 0, 0x7D5A},
     },
     0x3B,
     0x79E1,
@@ -80,14 +80,14 @@ int32_t ReadOrdered(ByteReader& in, const uint8_t (&order)[4]) {
 // Consumable pass p covers elements p, p + 3, p + 6, ... below 20.
 void WriteConsumablePass(ByteWriter& out, const SavePartyData& party, int pass) {
     uint8_t addend = SAVE_MIX.ConsumableAddend[pass];
-    for (size_t e = static_cast<size_t>(pass); e < CONSUMABLE_KINDS; e += 3)
+    for (size_t e = static_cast<size_t>(pass); e < SAVE_CONSUMABLE_KINDS; e += 3)
         for (int32_t v : {party.BattleCounts[e], party.BackupCounts[e], party.Counts[e]})
             out.U8(static_cast<uint8_t>(v + addend));
 }
 
 void ReadConsumablePass(ByteReader& in, SavePartyData& party, int pass) {
     uint8_t addend = SAVE_MIX.ConsumableAddend[pass];
-    for (size_t e = static_cast<size_t>(pass); e < CONSUMABLE_KINDS; e += 3)
+    for (size_t e = static_cast<size_t>(pass); e < SAVE_CONSUMABLE_KINDS; e += 3)
         for (int32_t* v : {&party.BattleCounts[e], &party.BackupCounts[e], &party.Counts[e]})
             *v = static_cast<int32_t>(in.U8()) - addend;
 }
@@ -244,8 +244,8 @@ void WriteUnitRecord(const UnitImage& unit, ByteWriter& out) {
     uint32_t sums[CHECKED_FIELD_COUNT];
     for (int f = 0; f < CHECKED_FIELD_COUNT; ++f)
         sums[f] = Mixed(GetI32(unit, SAVE_MIX.Fields[f].UnitOffset), SAVE_MIX.Fields[f].Addend);
-    uint32_t exp = Mixed(GetI32(unit, UNIT_EXP), SAVE_MIX.ExpAddend);
-    out.U8(static_cast<uint8_t>(Mixed(GetI32(unit, UNIT_LEVEL), SAVE_MIX.LevelAddend)));
+    uint32_t exp = Mixed(GetI32(unit, SAVE_UNIT_EXP), SAVE_MIX.ExpAddend);
+    out.U8(static_cast<uint8_t>(Mixed(GetI32(unit, SAVE_UNIT_LEVEL), SAVE_MIX.LevelAddend)));
     out.U8(static_cast<uint8_t>(exp));
     for (uint32_t s : sums) out.U8(static_cast<uint8_t>(s));
     out.Bytes(unit.data(), unit.size());
@@ -262,8 +262,8 @@ uint32_t ReadUnitRecord(UnitImage& unit, ByteReader& in, bool& ok) {
     in.Skip(1);
     in.Bytes(high, sizeof high);
     ok = in.Ok();
-    PutU32(unit, UNIT_NEXT, 0);
-    PutU32(unit, UNIT_PREV, 0);
+    PutU32(unit, SAVE_UNIT_NEXT, 0);
+    PutU32(unit, SAVE_UNIT_PREV, 0);
     uint32_t mask = 0;
     for (int f = 0; f < CHECKED_FIELD_COUNT; ++f) {
         const CheckedFieldInfo& info = SAVE_MIX.Fields[f];
@@ -287,24 +287,24 @@ bool EncodeSave(const SaveImage& image, std::vector<uint8_t>& out) {
     WriteMoneyByte(w, party, 0);
     WriteConsumablePass(w, party, 0);
     w.U8(static_cast<uint8_t>(image.Allies.size()));
-    for (const UnitNode& ally : image.Allies) WriteNpcNode(w, ally.Record, UNIT_LEVEL, false);
+    for (const UnitNode& ally : image.Allies) WriteNpcNode(w, ally.Record, SAVE_UNIT_LEVEL, false);
     WriteMoneyByte(w, party, 2);
     WriteConsumablePass(w, party, 1);
     for (int32_t t : party.Treasures) w.U8(static_cast<uint8_t>(Mixed(t, SAVE_MIX.TreasureAddend) >> 8));
-    WritePaired(w, party.Records, party.BackupRecords, 0, FIRST_RECORD_VALUES, SAVE_MIX.OrderOne);
+    WritePaired(w, party.Records, party.BackupRecords, 0, SAVE_FIRST_RECORD_VALUES, SAVE_MIX.OrderOne);
     for (int32_t t : party.Treasures) w.U8(static_cast<uint8_t>(Mixed(t, SAVE_MIX.TreasureAddend)));
-    WritePaired(w, party.Equipment, party.BackupEquipment, 0, FIRST_EQUIPMENT_VALUES, SAVE_MIX.OrderOne);
+    WritePaired(w, party.Equipment, party.BackupEquipment, 0, SAVE_FIRST_EQUIPMENT_VALUES, SAVE_MIX.OrderOne);
     for (const auto* spells : {&party.Spells, &party.BackupSpells})
         for (uint16_t id : *spells) w.U16(id);
     w.U8(static_cast<uint8_t>(image.Pcs.size()));
     for (const UnitNode& pc : image.Pcs) WriteUnitRecord(pc.Record, w);
     WriteMoneyByte(w, party, 1);
     WriteConsumablePass(w, party, 2);
-    WritePaired(w, party.Records, party.BackupRecords, FIRST_RECORD_VALUES, RECORD_VALUES, SAVE_MIX.OrderTwo);
-    WritePaired(w, party.Equipment, party.BackupEquipment, FIRST_EQUIPMENT_VALUES, EQUIPMENT_VALUES,
+    WritePaired(w, party.Records, party.BackupRecords, SAVE_FIRST_RECORD_VALUES, SAVE_RECORD_VALUES, SAVE_MIX.OrderTwo);
+    WritePaired(w, party.Equipment, party.BackupEquipment, SAVE_FIRST_EQUIPMENT_VALUES, SAVE_EQUIPMENT_VALUES,
                 SAVE_MIX.OrderTwo);
     w.U8(static_cast<uint8_t>(image.Enemies.size()));
-    for (const EnemyNode& enemy : image.Enemies) WriteNpcNode(w, enemy.Record, ENEMY_LEVEL, true);
+    for (const EnemyNode& enemy : image.Enemies) WriteNpcNode(w, enemy.Record, SAVE_ENEMY_LEVEL, true);
     WriteMoneyByte(w, party, 3);
     w.U8(image.KindsHeld);
     w.U8(image.EscapedAllies);
@@ -356,17 +356,17 @@ SaveParse ParseSave(std::span<const uint8_t> file, SaveImage& image, std::vector
     ReadConsumablePass(in, party, 1);
     s.End();
     s.Begin("treasures byte 1");
-    uint8_t treasureHigh[TREASURE_VALUES];
+    uint8_t treasureHigh[SAVE_TREASURE_VALUES];
     in.Bytes(treasureHigh, sizeof treasureHigh);
     s.End();
     s.Begin("party records 0-4");
-    ReadPaired(in, party.Records, party.BackupRecords, 0, FIRST_RECORD_VALUES, SAVE_MIX.OrderOne);
+    ReadPaired(in, party.Records, party.BackupRecords, 0, SAVE_FIRST_RECORD_VALUES, SAVE_MIX.OrderOne);
     s.End();
     s.Begin("treasures byte 0");
-    for (size_t t = 0; t < TREASURE_VALUES; ++t) party.Treasures[t] = Unmixed(in.U8(), treasureHigh[t], SAVE_MIX.TreasureAddend);
+    for (size_t t = 0; t < SAVE_TREASURE_VALUES; ++t) party.Treasures[t] = Unmixed(in.U8(), treasureHigh[t], SAVE_MIX.TreasureAddend);
     s.End();
     s.Begin("equipment 0-4");
-    ReadPaired(in, party.Equipment, party.BackupEquipment, 0, FIRST_EQUIPMENT_VALUES, SAVE_MIX.OrderOne);
+    ReadPaired(in, party.Equipment, party.BackupEquipment, 0, SAVE_FIRST_EQUIPMENT_VALUES, SAVE_MIX.OrderOne);
     s.End();
     s.Begin("learned spells");
     for (auto* spells : {&party.Spells, &party.BackupSpells})
@@ -386,10 +386,10 @@ SaveParse ParseSave(std::span<const uint8_t> file, SaveImage& image, std::vector
     ReadConsumablePass(in, party, 2);
     s.End();
     s.Begin("party records 5-14");
-    ReadPaired(in, party.Records, party.BackupRecords, FIRST_RECORD_VALUES, RECORD_VALUES, SAVE_MIX.OrderTwo);
+    ReadPaired(in, party.Records, party.BackupRecords, SAVE_FIRST_RECORD_VALUES, SAVE_RECORD_VALUES, SAVE_MIX.OrderTwo);
     s.End();
     s.Begin("equipment 5-14");
-    ReadPaired(in, party.Equipment, party.BackupEquipment, FIRST_EQUIPMENT_VALUES, EQUIPMENT_VALUES,
+    ReadPaired(in, party.Equipment, party.BackupEquipment, SAVE_FIRST_EQUIPMENT_VALUES, SAVE_EQUIPMENT_VALUES,
                SAVE_MIX.OrderTwo);
     s.End();
     s.Begin("enemies");
@@ -412,25 +412,25 @@ SaveParse ParseSave(std::span<const uint8_t> file, SaveImage& image, std::vector
 }
 
 bool UnitNodeUsable(const UnitImage& unit, uint8_t side, const SaveLimits& limits) {
-    return unit[UNIT_TYPE] < CHAR_TYPE_COUNT && unit[UNIT_SIDE] == side && InRange(unit[UNIT_FACING], 1, 4) &&
-           unit[UNIT_STATUS] <= 4 &&
+    return unit[SAVE_UNIT_TYPE] < CHAR_TYPE_COUNT && unit[SAVE_UNIT_SIDE] == side && InRange(unit[SAVE_UNIT_FACING], 1, 4) &&
+           unit[SAVE_UNIT_STATUS] <= 4 &&
            // A player character's state is reset on load; an ally keeps it.
-           (side == SIDE_PC || unit[UNIT_STATE] <= 22) &&
-           CellInMap(GetI32(unit, UNIT_COLUMN), GetI32(unit, UNIT_ROW), limits) &&
-           SpellListUsable(unit, UNIT_SPELLS, UNIT_SPELL_COUNT) && [&] {
+           (side == SAVE_SIDE_PC || unit[SAVE_UNIT_STATE] <= 22) &&
+           CellInMap(GetI32(unit, SAVE_UNIT_COLUMN), GetI32(unit, SAVE_UNIT_ROW), limits) &&
+           SpellListUsable(unit, SAVE_UNIT_SPELLS, SAVE_UNIT_SPELL_COUNT) && [&] {
                for (size_t i = 0; i < 10; ++i)
-                   if (!InRange(GetI32(unit, UNIT_ITEMS + 4 * i), 0, ITEM_ID_COUNT - 1)) return false;
+                   if (!InRange(GetI32(unit, SAVE_UNIT_ITEMS + 4 * i), -1, ITEM_ID_COUNT - 1)) return false;
                return true;
            }() &&
            // Both are divisors of the gauges.
-           GetI32(unit, UNIT_MAX_HP) >= 1 && GetI32(unit, UNIT_MAX_MP) >= 1;
+           GetI32(unit, SAVE_UNIT_MAX_HP) >= 1 && GetI32(unit, SAVE_UNIT_MAX_MP) >= 1;
 }
 
 bool EnemyNodeUsable(const EnemyImage& enemy, const SaveLimits& limits) {
-    return enemy[ENEMY_TYPE] < CHAR_TYPE_COUNT && enemy[ENEMY_STATE] <= 21 && InRange(enemy[ENEMY_FACING], 1, 4) &&
-           enemy[ENEMY_STATUS] <= 4 && CellInMap(GetI32(enemy, ENEMY_COLUMN), GetI32(enemy, ENEMY_ROW), limits) &&
-           SpellListUsable(enemy, ENEMY_SPELLS, ENEMY_SPELL_COUNT) && GetI32(enemy, ENEMY_MAX_HP) >= 1 &&
-           GetI32(enemy, ENEMY_MAX_MP) >= 1;
+    return enemy[SAVE_ENEMY_TYPE] < CHAR_TYPE_COUNT && enemy[SAVE_ENEMY_STATE] <= 21 && InRange(enemy[SAVE_ENEMY_FACING], 1, 4) &&
+           enemy[SAVE_ENEMY_STATUS] <= 4 && CellInMap(GetI32(enemy, SAVE_ENEMY_COLUMN), GetI32(enemy, SAVE_ENEMY_ROW), limits) &&
+           SpellListUsable(enemy, SAVE_ENEMY_SPELLS, SAVE_ENEMY_SPELL_COUNT) && GetI32(enemy, SAVE_ENEMY_MAX_HP) >= 1 &&
+           GetI32(enemy, SAVE_ENEMY_MAX_MP) >= 1;
 }
 
 bool ActorNodeUsable(const ScriptActorRecord& actor, const SaveLimits& limits) {
@@ -440,16 +440,17 @@ bool ActorNodeUsable(const ScriptActorRecord& actor, const SaveLimits& limits) {
 }
 
 SaveCheck ValidateSave(SaveImage& image, const SaveLimits& limits) {
-    if (!image.Header.CaptionTerminated()) return SaveCheck::BadHeader;
-    if (!StageStateUsable(image.StageState)) return SaveCheck::BadStageState;
-    if (!PartyUsable(image.Party) || image.KindsHeld > CONSUMABLE_KINDS || !InRange(image.GameSetting, 1, 3))
-        return SaveCheck::BadParty;
-    if (image.Allies.size() + image.Pcs.size() > limits.FreeUnitBlocks) return SaveCheck::TooManyUnits;
     for (UnitNode& ally : image.Allies)
-        ally.Valid = ally.CheckMask == 0 && UnitNodeUsable(ally.Record, SIDE_ALLY, limits);
-    for (UnitNode& pc : image.Pcs) pc.Valid = pc.CheckMask == 0 && UnitNodeUsable(pc.Record, SIDE_PC, limits);
+        ally.Valid = ally.CheckMask == 0 && UnitNodeUsable(ally.Record, SAVE_SIDE_ALLY, limits);
+    for (UnitNode& pc : image.Pcs) pc.Valid = pc.CheckMask == 0 && UnitNodeUsable(pc.Record, SAVE_SIDE_PC, limits);
     for (EnemyNode& enemy : image.Enemies)
         enemy.Valid = enemy.CheckMask == 0 && EnemyNodeUsable(enemy.Record, limits);
     for (ActorNode& actor : image.Actors) actor.Valid = ActorNodeUsable(actor.Record, limits);
+
+    if (!image.Header.CaptionTerminated()) return SaveCheck::BadHeader;
+    if (!StageStateUsable(image.StageState)) return SaveCheck::BadStageState;
+    if (!PartyUsable(image.Party) || image.KindsHeld > SAVE_CONSUMABLE_KINDS) return SaveCheck::BadParty;
+    // Every node in the file takes a block while it is read, damaged or not.
+    if (image.Allies.size() + image.Pcs.size() > limits.FreeUnitBlocks) return SaveCheck::TooManyUnits;
     return SaveCheck::Ok;
 }

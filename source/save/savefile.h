@@ -33,16 +33,19 @@ constexpr size_t ALLY_NODE_SIZE = 1 + 10 + SAVE_UNIT_RECORD_SIZE + 10;     // 42
 constexpr size_t PC_NODE_SIZE = 17 + SAVE_UNIT_RECORD_SIZE + 16;           // 433
 constexpr size_t ENEMY_NODE_SIZE = 1 + 10 + SAVE_ENEMY_RECORD_SIZE + 10;   // 301
 
-constexpr size_t CONSUMABLE_KINDS = 20;
-constexpr size_t PARTY_SIZE = 15;
-constexpr size_t PARTY_RECORD_VALUES = 22;
-constexpr size_t RECORD_VALUES = PARTY_SIZE * PARTY_RECORD_VALUES;  // 330
-constexpr size_t EQUIPMENT_VALUES = PARTY_SIZE * 10;                // 150
-constexpr size_t SPELL_VALUES = PARTY_SIZE * 10;                    // 150
-constexpr size_t TREASURE_VALUES = 25;
+// A file whose four lists are empty.
+constexpr size_t EMPTY_SAVE_SIZE = 5280;
+
+constexpr size_t SAVE_CONSUMABLE_KINDS = 20;
+constexpr size_t SAVE_PARTY_INDEXES = 15;
+constexpr size_t SAVE_PARTY_RECORD_VALUES = 22;
+constexpr size_t SAVE_RECORD_VALUES = SAVE_PARTY_INDEXES * SAVE_PARTY_RECORD_VALUES;  // 330
+constexpr size_t SAVE_EQUIPMENT_VALUES = SAVE_PARTY_INDEXES * 10;                // 150
+constexpr size_t SAVE_SPELL_VALUES = SAVE_PARTY_INDEXES * 10;                    // 150
+constexpr size_t SAVE_TREASURE_VALUES = 25;
 // The first five members' records and slots are stored apart from the rest.
-constexpr size_t FIRST_RECORD_VALUES = 110;
-constexpr size_t FIRST_EQUIPMENT_VALUES = 50;
+constexpr size_t SAVE_FIRST_RECORD_VALUES = 110;
+constexpr size_t SAVE_FIRST_EQUIPMENT_VALUES = 50;
 
 // "Save data file %d is damaged." with the file number (slot + 1).
 constexpr const char* SAVE_DAMAGED_TEXT = "データファイル %d が壊れています。";
@@ -98,60 +101,60 @@ extern const SaveMixTable SAVE_MIX;
 
 // Offsets of the unit and enemy record fields the reader looks at.
 enum : size_t {
-    UNIT_NEXT = 0,
-    UNIT_PREV = 4,
-    UNIT_TYPE = 12,
-    UNIT_SIDE = 13,
-    UNIT_STATE = 88,
-    UNIT_FACING = 89,
-    UNIT_STATUS = 91,
-    UNIT_COLUMN = 112,
-    UNIT_ROW = 116,
-    UNIT_SPELLS = 180,  // i32[12]
-    UNIT_ITEMS = 228,   // i32[10]
-    UNIT_SPELL_COUNT = 268,
-    UNIT_LEVEL = 276,
-    UNIT_HP = 280,
-    UNIT_MP = 284,
-    UNIT_SP = 288,
-    UNIT_AP = 292,
-    UNIT_DP = 296,
-    UNIT_KP = 300,
-    UNIT_AMP = 304,
-    UNIT_QP = 308,
-    UNIT_EXP = 312,
-    UNIT_BONUS_AP = 316,
-    UNIT_BONUS_DP = 320,
-    UNIT_BONUS_KP = 324,
-    UNIT_BONUS_AMP = 328,
-    UNIT_BONUS_QP = 332,
-    UNIT_MAX_HP = 336,
-    UNIT_MAX_MP = 340,
+    SAVE_UNIT_NEXT = 0,
+    SAVE_UNIT_PREV = 4,
+    SAVE_UNIT_TYPE = 12,
+    SAVE_UNIT_SIDE = 13,
+    SAVE_UNIT_STATE = 88,
+    SAVE_UNIT_FACING = 89,
+    SAVE_UNIT_STATUS = 91,
+    SAVE_UNIT_COLUMN = 112,
+    SAVE_UNIT_ROW = 116,
+    SAVE_UNIT_SPELLS = 180,  // i32[12]
+    SAVE_UNIT_ITEMS = 228,   // i32[10]
+    SAVE_UNIT_SPELL_COUNT = 268,
+    SAVE_UNIT_LEVEL = 276,
+    SAVE_UNIT_HP = 280,
+    SAVE_UNIT_MP = 284,
+    SAVE_UNIT_SP = 288,
+    SAVE_UNIT_AP = 292,
+    SAVE_UNIT_DP = 296,
+    SAVE_UNIT_KP = 300,
+    SAVE_UNIT_AMP = 304,
+    SAVE_UNIT_QP = 308,
+    SAVE_UNIT_EXP = 312,
+    SAVE_UNIT_BONUS_AP = 316,
+    SAVE_UNIT_BONUS_DP = 320,
+    SAVE_UNIT_BONUS_KP = 324,
+    SAVE_UNIT_BONUS_AMP = 328,
+    SAVE_UNIT_BONUS_QP = 332,
+    SAVE_UNIT_MAX_HP = 336,
+    SAVE_UNIT_MAX_MP = 340,
 
-    ENEMY_NEXT = 0,
-    ENEMY_PREV = 4,
-    ENEMY_TYPE = 8,
-    ENEMY_STATE = 72,
-    ENEMY_FACING = 73,
-    ENEMY_STATUS = 74,
-    ENEMY_COLUMN = 88,
-    ENEMY_ROW = 92,
-    ENEMY_SPELLS = 148,  // i32[12]
-    ENEMY_SPELL_COUNT = 196,
-    ENEMY_LEVEL = 200,
-    ENEMY_HP = 204,
-    ENEMY_MP = 208,
-    ENEMY_SP = 212,
-    ENEMY_AP = 216,
-    ENEMY_DP = 220,
-    ENEMY_KP = 224,
-    ENEMY_AMP = 228,
-    ENEMY_QP = 232,
-    ENEMY_MAX_HP = 256,
-    ENEMY_MAX_MP = 260,
+    SAVE_ENEMY_NEXT = 0,
+    SAVE_ENEMY_PREV = 4,
+    SAVE_ENEMY_TYPE = 8,
+    SAVE_ENEMY_STATE = 72,
+    SAVE_ENEMY_FACING = 73,
+    SAVE_ENEMY_STATUS = 74,
+    SAVE_ENEMY_COLUMN = 88,
+    SAVE_ENEMY_ROW = 92,
+    SAVE_ENEMY_SPELLS = 148,  // i32[12]
+    SAVE_ENEMY_SPELL_COUNT = 196,
+    SAVE_ENEMY_LEVEL = 200,
+    SAVE_ENEMY_HP = 204,
+    SAVE_ENEMY_MP = 208,
+    SAVE_ENEMY_SP = 212,
+    SAVE_ENEMY_AP = 216,
+    SAVE_ENEMY_DP = 220,
+    SAVE_ENEMY_KP = 224,
+    SAVE_ENEMY_AMP = 228,
+    SAVE_ENEMY_QP = 232,
+    SAVE_ENEMY_MAX_HP = 256,
+    SAVE_ENEMY_MAX_MP = 260,
 };
 
-enum : uint8_t { SIDE_PC = 2, SIDE_ALLY = 3 };
+enum : uint8_t { SAVE_SIDE_PC = 2, SAVE_SIDE_ALLY = 3 };
 
 // One node as read: its record and the mask of checked fields that disagree
 // with their check bytes (bit n = field n of CheckedField; 0 = intact).
@@ -174,16 +177,16 @@ struct ActorNode {
 struct SavePartyData {
     int32_t Money = 0;
     int32_t BackupMoney = 0;
-    std::array<int32_t, CONSUMABLE_KINDS> BattleCounts{};  // the player list's battle copy
-    std::array<int32_t, CONSUMABLE_KINDS> BackupCounts{};
-    std::array<int32_t, CONSUMABLE_KINDS> Counts{};
-    std::array<int32_t, TREASURE_VALUES> Treasures{};
-    std::array<int32_t, RECORD_VALUES> Records{};
-    std::array<int32_t, RECORD_VALUES> BackupRecords{};
-    std::array<int32_t, EQUIPMENT_VALUES> Equipment{};
-    std::array<int32_t, EQUIPMENT_VALUES> BackupEquipment{};
-    std::array<uint16_t, SPELL_VALUES> Spells{};
-    std::array<uint16_t, SPELL_VALUES> BackupSpells{};
+    std::array<int32_t, SAVE_CONSUMABLE_KINDS> BattleCounts{};  // the player list's battle copy
+    std::array<int32_t, SAVE_CONSUMABLE_KINDS> BackupCounts{};
+    std::array<int32_t, SAVE_CONSUMABLE_KINDS> Counts{};
+    std::array<int32_t, SAVE_TREASURE_VALUES> Treasures{};
+    std::array<int32_t, SAVE_RECORD_VALUES> Records{};
+    std::array<int32_t, SAVE_RECORD_VALUES> BackupRecords{};
+    std::array<int32_t, SAVE_EQUIPMENT_VALUES> Equipment{};
+    std::array<int32_t, SAVE_EQUIPMENT_VALUES> BackupEquipment{};
+    std::array<uint16_t, SAVE_SPELL_VALUES> Spells{};
+    std::array<uint16_t, SAVE_SPELL_VALUES> BackupSpells{};
 };
 
 struct SaveImage {
@@ -242,7 +245,7 @@ enum class SaveCheck {
     Ok,
     BadHeader,      // the caption does not end inside its field
     BadStageState,  // an index of the scenario state out of range
-    BadParty,       // a count, item, spell, treasure or setting out of range
+    BadParty,       // a count, item, spell or treasure out of range
     TooManyUnits,   // more allies and player characters than the pool holds
 };
 // Checks what the per-field check does not cover. File-level faults refuse

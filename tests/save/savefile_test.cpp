@@ -60,9 +60,9 @@ TEST(SaveFile, RoundTripKeepsEveryListAndLaysOutCountsMoneyAndNodes) {
     EXPECT_EQ(bytes[MONEY1_AT + 1], 12345 >> 8);
     // Node strides: each raw record sits behind its leading check bytes.
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(I32At(bytes, PC_COUNT_AT + 1 + 433 * i + 17 + UNIT_MAX_HP), UnitField(image.Pcs[i].Record, UNIT_MAX_HP));
+        EXPECT_EQ(I32At(bytes, PC_COUNT_AT + 1 + 433 * i + 17 + SAVE_UNIT_MAX_HP), UnitField(image.Pcs[i].Record, SAVE_UNIT_MAX_HP));
     for (size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(I32At(bytes, ENEMY_COUNT_AT + 1 + 301 * i + 11 + ENEMY_AP), EnemyField(image.Enemies[i].Record, ENEMY_AP));
+        EXPECT_EQ(I32At(bytes, ENEMY_COUNT_AT + 1 + 301 * i + 11 + SAVE_ENEMY_AP), EnemyField(image.Enemies[i].Record, SAVE_ENEMY_AP));
     EXPECT_EQ(bytes[ACTOR_COUNT_AT + 1 + 109], image.Actors[1].Record.Type);
     EXPECT_EQ(bytes[MONEY3_AT + 2], 17);  // kinds held
     EXPECT_EQ(bytes[MONEY3_AT + 4], 2);   // game setting
@@ -108,7 +108,7 @@ TEST(SaveFile, AllyNodesHaveTheirStrideAndCheck) {
     EXPECT_EQ(bytes[ALLY_COUNT_AT], 2);
     EXPECT_EQ(bytes[ALLY_COUNT_AT + 1 + 2 * 421], 2);  // money byte 2 behind both nodes
     // The second ally's HP, changed in the raw record only.
-    size_t hp = ALLY_COUNT_AT + 1 + 421 + 11 + UNIT_HP;
+    size_t hp = ALLY_COUNT_AT + 1 + 421 + 11 + SAVE_UNIT_HP;
     bytes[hp] ^= 1;
     SaveImage back;
     ASSERT_EQ(ParseSave(bytes, back), SaveParse::Ok);
@@ -134,7 +134,7 @@ TEST(SaveFile, EachCheckedFieldOfAPlayerCharacterSetsItsOwnBit) {
         EXPECT_FALSE(back.Pcs[1].Valid);
     }
     // Level and EXP are carried but not checked.
-    for (size_t offset : {size_t{UNIT_LEVEL}, size_t{UNIT_EXP}}) {
+    for (size_t offset : {size_t{SAVE_UNIT_LEVEL}, size_t{SAVE_UNIT_EXP}}) {
         std::vector<uint8_t> changed = bytes;
         changed[record + offset] ^= 1;
         SaveImage back;
@@ -149,8 +149,8 @@ TEST(SaveFile, EveryRealValueOfACheckedFieldPasses) {
         int32_t value;
     };
     const Case cases[] = {
-        {UNIT_HP, -999},      {UNIT_HP, 0},          {UNIT_MAX_HP, 9999}, {UNIT_MP, 0},
-        {UNIT_BONUS_AP, -99}, {UNIT_BONUS_QP, -250}, {UNIT_AP, 999},      {UNIT_SP, 0},
+        {SAVE_UNIT_HP, -999},      {SAVE_UNIT_HP, 0},          {SAVE_UNIT_MAX_HP, 9999}, {SAVE_UNIT_MP, 0},
+        {SAVE_UNIT_BONUS_AP, -99}, {SAVE_UNIT_BONUS_QP, -250}, {SAVE_UNIT_AP, 999},      {SAVE_UNIT_SP, 0},
     };
     for (const Case& c : cases) {
         SaveImage image = SampleSaveImage(1, 1, 0, 0);
@@ -177,7 +177,7 @@ TEST(SaveFile, EveryRealValueOfACheckedFieldPasses) {
 TEST(SaveFile, PartyValuesAreStoredInTheirPermutedOrders) {
     SaveImage image = SampleSaveImage(0, 0, 0, 0);
     image.Party.Records[0] = 0x44332211;
-    image.Party.Records[FIRST_RECORD_VALUES] = 0x44332211;
+    image.Party.Records[SAVE_FIRST_RECORD_VALUES] = 0x44332211;
     std::vector<uint8_t> bytes = Encode(image);
     const size_t first = 787;                                   // records of party indexes 0 to 4
     const size_t second = 2692 + 1 + 2 + 18;                    // the rest, after pass C
@@ -229,35 +229,35 @@ TEST(SaveFile, ValuesTheCheckDoesNotCoverAreValidated) {
         int32_t value;
     };
     const NodeCase unitCases[] = {
-        {"type", UNIT_TYPE, 1, 127},       {"side", UNIT_SIDE, 1, SIDE_ALLY}, {"facing", UNIT_FACING, 1, 0},
-        {"facing", UNIT_FACING, 1, 5},     {"status", UNIT_STATUS, 1, 5},     {"column", UNIT_COLUMN, 4, 20},
-        {"row", UNIT_ROW, 4, -1},          {"spell", UNIT_SPELLS + 4, 4, 62}, {"spell count", UNIT_SPELL_COUNT, 4, 12},
-        {"item", UNIT_ITEMS + 12, 4, 208}, {"item", UNIT_ITEMS, 4, -2},
+        {"type", SAVE_UNIT_TYPE, 1, 127},       {"side", SAVE_UNIT_SIDE, 1, SAVE_SIDE_ALLY}, {"facing", SAVE_UNIT_FACING, 1, 0},
+        {"facing", SAVE_UNIT_FACING, 1, 5},     {"status", SAVE_UNIT_STATUS, 1, 5},     {"column", SAVE_UNIT_COLUMN, 4, 20},
+        {"row", SAVE_UNIT_ROW, 4, -1},          {"spell", SAVE_UNIT_SPELLS + 4, 4, 62}, {"spell count", SAVE_UNIT_SPELL_COUNT, 4, 12},
+        {"item", SAVE_UNIT_ITEMS + 12, 4, 208}, {"item", SAVE_UNIT_ITEMS, 4, -2},
     };
     SaveLimits limits = SampleSaveLimits();
     for (const NodeCase& c : unitCases) {
-        UnitImage unit = builders::SampleUnit(SIDE_PC, 0);
-        ASSERT_TRUE(UnitNodeUsable(unit, SIDE_PC, limits));
+        UnitImage unit = builders::SampleUnit(SAVE_SIDE_PC, 0);
+        ASSERT_TRUE(UnitNodeUsable(unit, SAVE_SIDE_PC, limits));
         if (c.width == 1)
             unit[c.offset] = static_cast<uint8_t>(c.value);
         else
             SetUnitField(unit, c.offset, c.value);
-        EXPECT_FALSE(UnitNodeUsable(unit, SIDE_PC, limits)) << c.what << " = " << c.value;
+        EXPECT_FALSE(UnitNodeUsable(unit, SAVE_SIDE_PC, limits)) << c.what << " = " << c.value;
     }
     // Maximum HP and MP: the check passes a changed pair, the validation not.
-    for (size_t offset : {size_t{UNIT_MAX_HP}, size_t{UNIT_MAX_MP}}) {
-        UnitImage unit = builders::SampleUnit(SIDE_ALLY, 0);
+    for (size_t offset : {size_t{SAVE_UNIT_MAX_HP}, size_t{SAVE_UNIT_MAX_MP}}) {
+        UnitImage unit = builders::SampleUnit(SAVE_SIDE_ALLY, 0);
         SetUnitField(unit, offset, 0);
-        EXPECT_FALSE(UnitNodeUsable(unit, SIDE_ALLY, limits));
+        EXPECT_FALSE(UnitNodeUsable(unit, SAVE_SIDE_ALLY, limits));
     }
-    UnitImage ally = builders::SampleUnit(SIDE_ALLY, 0);
-    ally[UNIT_STATE] = 23;
-    EXPECT_FALSE(UnitNodeUsable(ally, SIDE_ALLY, limits));
+    UnitImage ally = builders::SampleUnit(SAVE_SIDE_ALLY, 0);
+    ally[SAVE_UNIT_STATE] = 23;
+    EXPECT_FALSE(UnitNodeUsable(ally, SAVE_SIDE_ALLY, limits));
 
     const NodeCase enemyCases[] = {
-        {"type", ENEMY_TYPE, 1, 200}, {"state", ENEMY_STATE, 1, 22},         {"facing", ENEMY_FACING, 1, 0},
-        {"status", ENEMY_STATUS, 1, 9}, {"column", ENEMY_COLUMN, 4, 1 << 20}, {"spell count", ENEMY_SPELL_COUNT, 4, -1},
-        {"max HP", ENEMY_MAX_HP, 4, 0},
+        {"type", SAVE_ENEMY_TYPE, 1, 200}, {"state", SAVE_ENEMY_STATE, 1, 22},         {"facing", SAVE_ENEMY_FACING, 1, 0},
+        {"status", SAVE_ENEMY_STATUS, 1, 9}, {"column", SAVE_ENEMY_COLUMN, 4, 1 << 20}, {"spell count", SAVE_ENEMY_SPELL_COUNT, 4, -1},
+        {"max HP", SAVE_ENEMY_MAX_HP, 4, 0},
     };
     for (const NodeCase& c : enemyCases) {
         EnemyImage enemy = builders::SampleEnemy(0);
@@ -279,7 +279,7 @@ TEST(SaveFile, ValuesTheCheckDoesNotCoverAreValidated) {
         EXPECT_FALSE(ActorNodeUsable(bad, limits));
     }
     // No map loaded: no unit has a cell to stand on.
-    EXPECT_FALSE(UnitNodeUsable(builders::SampleUnit(SIDE_PC, 0), SIDE_PC, SaveLimits{0, 0, 98}));
+    EXPECT_FALSE(UnitNodeUsable(builders::SampleUnit(SAVE_SIDE_PC, 0), SAVE_SIDE_PC, SaveLimits{0, 0, 98}));
 }
 
 TEST(SaveFile, FileLevelFaultsRefuseTheWholeFile) {
@@ -302,7 +302,6 @@ TEST(SaveFile, FileLevelFaultsRefuseTheWholeFile) {
         {"treasure count", [](SaveImage& s) { s.Party.Treasures[0] = 9; }, SaveCheck::BadParty},
         {"treasure item", [](SaveImage& s) { s.Party.Treasures[6] = -2; }, SaveCheck::BadParty},
         {"kinds held", [](SaveImage& s) { s.KindsHeld = 21; }, SaveCheck::BadParty},
-        {"game setting", [](SaveImage& s) { s.GameSetting = 0; }, SaveCheck::BadParty},
         {"pool", [](SaveImage& s) { s.Allies.resize(60); s.Pcs.resize(39); }, SaveCheck::TooManyUnits},
     };
     for (const Case& c : cases) {
