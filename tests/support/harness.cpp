@@ -1,5 +1,8 @@
 #include "support/harness.h"
 
+#include "builders/resident_images.h"
+#include "graphics/transition.h"
+#include "script/messageflags.h"
 #include "shell/input.h"
 #include "shell/readflags.h"
 #include "shell/systemdata.h"
@@ -40,6 +43,8 @@ void HeadlessTest::SetUp() {
         if (c == '/') c = '_';
     folder_ = testing_support::FreshFolder(name);
     plat::OverrideProgramFolder(folder_);
+    // Every start-up loads the resident images: each test's folder has them.
+    builders::WriteResidentImages(folder_);
 
     for (CTask* task : {&SpareTask, &SceneTask, &DrawTask, &WindowTask, &BgmTask}) {
         task->Routine = task->SavedRoutine = task->Next = task->SavedNext = nullptr;
@@ -71,6 +76,12 @@ void HeadlessTest::SetUp() {
     SystemData = CSystemData{};
     SystemDataLoaded = false;
     ResetQuit();
+    // A transition a previous test left running is ended by the next starter.
+    TransitionActive = 0;
+    ScreenCovered = 1;
+    CoverColour = 0;
+    SavedDrawTask = {};
+    MessageFlags = 0;
 }
 
 void HeadlessTest::TearDown() {
