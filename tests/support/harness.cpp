@@ -1,5 +1,6 @@
 #include "support/harness.h"
 
+#include "builders/resident_images.h"
 #include "graphics/transition.h"
 #include "script/messageflags.h"
 #include "shell/input.h"
@@ -42,6 +43,8 @@ void HeadlessTest::SetUp() {
         if (c == '/') c = '_';
     folder_ = testing_support::FreshFolder(name);
     plat::OverrideProgramFolder(folder_);
+    // Every start-up loads the resident images: each test's folder has them.
+    builders::WriteResidentImages(folder_);
 
     for (CTask* task : {&SpareTask, &SceneTask, &DrawTask, &WindowTask, &BgmTask}) {
         task->Routine = task->SavedRoutine = task->Next = task->SavedNext = nullptr;

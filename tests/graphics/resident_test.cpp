@@ -1,0 +1,63 @@
+#include "support/harness.h"
+
+#include "builders/resident_images.h"
+#include "graphics/drawsurfaces.h"
+#include "graphics/resident.h"
+#include "shell/startup.h"
+#include "shell/window.h"
+
+namespace {
+
+using ResidentTest = HeadlessTest;
+
+TEST_F(ResidentTest, StartUpLoadsEveryRowAndShutDownReleasesThem) {
+    ASSERT_EQ(StartUp(), 1);
+    EXPECT_TRUE(headless::Boxes().empty());
+    EXPECT_EQ(ResidentImageCount(), 31u);
+    for (int i = 0; i < SYSTEM_IMAGE_COUNT; ++i) {
+        const SystemImage& row = SYSTEM_IMAGES[i];
+        SCOPED_TRACE(row.Name);
+        if (row.Sheet) {
+            ASSERT_NE(row.Sheet->Surface, nullptr);
+            EXPECT_EQ(row.Sheet->CellCount(), 2u);
+            EXPECT_EQ(row.Sheet->Keyed, row.KeyX >= 0 ? 1u : 0u);
+            EXPECT_TRUE(row.Sheet->Surface->Caps() & SURFACE_SYSTEM_MEMORY);
+        } else {
+            ASSERT_NE(row.Surface->Surface, nullptr);
+            EXPECT_NE(row.Surface->Alpha->Row(20)[144], 0) << "the PNG's alpha channel";
+            EXPECT_EQ((row.Surface->Flags & CDDS7::KEY_FLAG) != 0, row.KeyX >= 0);
+        }
+    }
+    EXPECT_EQ(DrawingSurfaceSetting, 0u);
+    CloseMainWindow();
+    EXPECT_EQ(ResidentImageCount(), 0u);
+    EXPECT_EQ(CursorSheet.Surface, nullptr);
+    EXPECT_EQ(NameBarSurface.Surface, nullptr);
+}
+
+TEST_F(ResidentTest, AMissingRowShowsItsNameAndEndsTheStartUp) {
+    for (int row : {0, 2, 5, 30, 33, 35}) {
+        SCOPED_TRACE(row);
+        headless::Reset();
+        plat::OverrideProgramFolder(folder_);
+        ResetQuit();
+        ASSERT_TRUE(builders::WriteResidentImages(folder_, {row}));
+        EXPECT_EQ(AppMain(), 0);
+        ASSERT_EQ(headless::Boxes().size(), 1u);
+        EXPECT_EQ(headless::BoxTextUtf8(0), std::string("ファイルのロードに失敗。\nfile : ") + SYSTEM_IMAGES[row].Name);
+        EXPECT_EQ(plat::SjisToUtf8(headless::Boxes()[0].caption), "Assert : パリサン");
+        EXPECT_EQ(headless::Boxes()[0].type & 0xF0, 16u) << "the stop icon";
+        EXPECT_TRUE(headless::Boxes()[0].owned);
+        EXPECT_FALSE(headless::WindowExists()) << "the window is destroyed, which runs the shut-down";
+        EXPECT_EQ(ResidentImageCount(), 0u);
+    }
+}
+
+TEST_F(ResidentTest, MissingArchiveIsReportedByTheFirstRowThatNeedsIt) {
+    plat::InjectFileFault("Spr00.aif", "");
+    EXPECT_EQ(AppMain(), 0);
+    ASSERT_EQ(headless::Boxes().size(), 1u);
+    EXPECT_EQ(headless::BoxTextUtf8(0), "ファイルのロードに失敗。\nfile : Tile.gms");
+}
+
+}  // namespace
