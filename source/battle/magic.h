@@ -1,0 +1,19 @@
+// The running spell.
+#pragma once
+
+#include <cstdint>
+
+// SpellSide: who casts at whom.
+enum : int8_t {
+    SPELL_SIDE_ENEMY_ATTACK = 1,   // hits player characters and allies
+    SPELL_SIDE_PLAYER_ATTACK = 2,  // hits enemies
+    SPELL_SIDE_ENEMY_SUPPORT = 3,  // on enemies
+    SPELL_SIDE_PLAYER_SUPPORT = 4, // on player characters and allies
+};
+
+struct CMagic {
+    uint32_t Idle = 1;
+    int8_t Spell = 0;
+    int8_t Side = 0;
+    int32_t TargetColumn = 0, TargetRow = 0;
+};

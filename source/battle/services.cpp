@@ -1,0 +1,16 @@
+#include "battle/services.h"
+
+void BattleServices::Popup(double, double, int, int) {}
+void BattleServices::PlaySe(int) {}
+void BattleServices::Notice(int, int) {}
+void BattleServices::ResetCommandInterface() {}
+int BattleServices::SpriteCellHeight(const CUnit&) { return 0; }
+int BattleServices::SpriteCellHeight(const CEnemy&) { return 0; }
+
+namespace {
+BattleServices Nothing;
+BattleServices* Installed = nullptr;
+}  // namespace
+
+BattleServices& Services() { return Installed != nullptr ? *Installed : Nothing; }
+void SetBattleServices(BattleServices* services) { Installed = services; }
