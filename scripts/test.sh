@@ -7,4 +7,4 @@ if [ "${PALISAN_SKIP_INSTALL:-0}" != 1 ]; then scripts/install-deps.sh; fi
 dir=${PALISAN_BUILD_DIR:-build}
 scripts/build.sh "$dir" "$@"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$(nproc)"

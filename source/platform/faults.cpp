@@ -16,8 +16,8 @@ struct FaultTable {
     std::string programFolder;
 };
 FaultTable& Table() {
-    static FaultTable table;
-    return table;
+    static FaultTable* table = new FaultTable;  // outlives every global object
+    return *table;
 }
 }  // namespace
 

@@ -44,9 +44,11 @@ struct State {
     std::vector<std::string> pages;
 };
 
+// Never destroyed: global objects of the game (the node pool's leak report,
+// the task slots' exit routines) still report through it at program end.
 State& S() {
-    static State state;
-    return state;
+    static State* state = new State;
+    return *state;
 }
 
 int BytesPerPixel(plat::PixelLayout layout) {
