@@ -16,15 +16,15 @@ void Touch(const std::string& path, const std::string& contents = "x") {
 }
 
 TEST_F(PathTest, GamePathsFindFilesWhoseCaseDiffers) {
-    Touch("hd/backgrd/BSTAGE001.MAP");
-    EXPECT_EQ(plat::MapPath(".\\HD\\Backgrd\\bstage001.map"), "hd/backgrd/BSTAGE001.MAP");
-    EXPECT_TRUE(plat::FileExists(".\\HD\\Backgrd\\bstage001.map"));
+    Touch("data/backgrd/BSTAGE001.MAP");
+    EXPECT_EQ(plat::MapPath(".\\Data\\Backgrd\\bstage001.map"), "data/backgrd/BSTAGE001.MAP");
+    EXPECT_TRUE(plat::FileExists(".\\DATA\\Backgrd\\bstage001.map"));
     // A missing file keeps the case given below the folders that exist.
-    EXPECT_EQ(plat::MapPath(".\\HD\\New.bin"), "hd/New.bin");
+    EXPECT_EQ(plat::MapPath(".\\Data\\New.bin"), "data/New.bin");
     // An exact name wins over a caseless one.
-    Touch("hd/Same.dat");
-    Touch("hd/same.dat");
-    EXPECT_EQ(plat::MapPath("HD\\same.dat"), "hd/same.dat");
+    Touch("data/Same.dat");
+    Touch("data/same.dat");
+    EXPECT_EQ(plat::MapPath("Data\\same.dat"), "data/same.dat");
 }
 
 TEST_F(PathTest, ReplacingAFileKeepsTheOldOneWhenTheWriteFails) {
