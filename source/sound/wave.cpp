@@ -99,11 +99,13 @@ void CWave2::CloseEvents() {
 }
 
 int CWave2::CreateBuffer(const WaveFormat& format) {
+    // The device lock is taken before the object's, never inside it: a
+    // duplication takes them in that order too.
+    plat::SoundBuffer* made = nullptr;
+    if (!CDS2::CreateBuffer(&made, BufferBytes, &format, 0)) return 0;
     auto hold = Hold();
-    if (!CDS2::CreateBuffer(&Buffer, BufferBytes, &format, 0)) {
-        Buffer = nullptr;
-        return 0;
-    }
+    plat::ReleaseSoundBuffer(Buffer);
+    Buffer = made;
     Notify = true;
     return 1;
 }
