@@ -101,6 +101,32 @@ inline void Blend24(uint8_t* d, const uint8_t* t, const uint8_t* p, int32_t a) {
     d[2] = Toward8(t[2], p[2], a);
 }
 
+// The plain byte blend on every byte of a pixel at once, two bytes to a
+// 32-bit product: p + (((t - p) x a) >> 8) is (t x a + p x (256 - a)) >> 8
+// exactly, and no sum leaves its 16-bit lane.
+inline uint32_t Toward24(uint32_t t, uint32_t p, uint32_t a) {
+    const uint32_t g = 256 - a;
+    uint32_t rb = (((t & 0x00FF00FFu) * a + (p & 0x00FF00FFu) * g) >> 8) & 0x00FF00FFu;
+    uint32_t xg = (((t >> 8) & 0x00FF00FFu) * a + ((p >> 8) & 0x00FF00FFu) * g) & 0xFF00FF00u;
+    return rb | xg;
+}
+// Pixels of 3 or 4 bytes as one value (a 32-bit pixel with its pad byte).
+template <int Bytes>
+inline uint32_t LoadPixel(const uint8_t* p) {
+    if constexpr (Bytes == 4) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    } else {
+        return Read24(p);
+    }
+}
+template <int Bytes>
+inline void StorePixel(uint8_t* p, uint32_t v) {
+    if constexpr (Bytes == 4) std::memcpy(p, &v, 4);
+    else Write24(p, v);
+}
+
 // A 16-bit blend on channels taken out of their places: the SIMD forms'
 // arithmetic, (t x f + p x (256 - f)) >> 8 per channel.
 inline uint32_t Mix16(uint32_t t, uint32_t p, uint32_t f, const PixelFormat& fmt) {

@@ -4,6 +4,12 @@
 #include "graphics/pixelkernels.h"
 #include "graphics/pixelroutines.h"
 
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace pixel;
 
 namespace {
@@ -54,6 +60,33 @@ int MaskFill16(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* dest
     return 1;
 }
 
+namespace {
+template <int Bytes>
+void MaskFillRows(const CAlphaMask* mask, const Block& b, const Locked& dst, uint32_t colour, uint32_t opacity) {
+    const uint32_t c = ConvertColour(colour);
+    for (int y = 0; y < b.h; ++y) {
+        const uint8_t* mrow = mask->Row(uint32_t(b.sy + y)) + b.sx;
+        uint8_t* d = dst.At(b.dx, b.dy + y);
+        // Uncovered pixels need no test of their own: a = 0 leaves a pixel as
+        // it is. Runs of eight are passed over.
+        for (int x = 0; x < b.w; ++x, d += Bytes) {
+            if ((x & 7) == 0 && x + 8 <= b.w) {
+                uint64_t eight;
+                std::memcpy(&eight, mrow + x, 8);
+                if (!eight) {
+                    x += 7;
+                    d += 7 * Bytes;
+                    continue;
+                }
+            }
+            uint32_t a = (mrow[x] * opacity) >> 8;
+            uint32_t v = Toward24(c, LoadPixel<Bytes>(d), a);
+            StorePixel<Bytes>(d, a == 254 ? c : v);
+        }
+    }
+}
+}  // namespace
+
 int MaskFill24(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* dest, int dx, int dy, uint32_t colour,
                uint32_t opacity) {
     if (w == 0 || h == 0) return 1;
@@ -61,20 +94,8 @@ int MaskFill24(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* dest
     if (!dst.Ok()) return 0;
     Block b{sx, sy, dx, dy, w, h};
     if (!mask || !mask->Bits || !ClipMaskBlock(b, mask, dst)) return 1;
-    uint8_t c[4];
-    uint32_t cv = ConvertColour(colour);
-    std::memcpy(c, &cv, 4);
-    const int step = dst.Bytes();
-    for (int y = 0; y < b.h; ++y) {
-        const uint8_t* mrow = mask->Row(uint32_t(b.sy + y)) + b.sx;
-        uint8_t* d = dst.At(b.dx, b.dy + y);
-        for (int x = 0; x < b.w; ++x, d += step) {
-            if (!mrow[x]) continue;
-            int32_t a = int32_t((mrow[x] * opacity) >> 8);
-            if (a == 254) std::memcpy(d, c, 3);
-            else Blend24(d, c, d, a);
-        }
-    }
+    if (dst.Bytes() == 4) MaskFillRows<4>(mask, b, dst, colour, opacity);
+    else if (dst.Bytes() == 3) MaskFillRows<3>(mask, b, dst, colour, opacity);
     return 1;
 }
 
@@ -175,18 +196,22 @@ int AlphaDraw24(CDDS7* source, const CAlphaMask* alpha, uint32_t opacity, int sx
     if (!dst.Ok()) return -1;
     Block b{sx, sy, dx, dy, w, h};
     if (!alpha || !alpha->Bits || !ClipAlphaBlock(b, src, alpha, dst)) return 0;
-    const int step = dst.Bytes();
-    for (int y = 0; y < b.h; ++y) {
-        const uint8_t* arow = alpha->Row(uint32_t(b.sy + y)) + b.sx;
-        const uint8_t* s = src.At(b.sx, b.sy + y);
-        uint8_t* d = dst.At(b.dx, b.dy + y);
-        for (int x = 0; x < b.w; ++x, s += step, d += step) {
-            int32_t a = int32_t((arow[x] * opacity) >> 8);
-            if (a == 0) continue;
-            if (a == 254) std::memcpy(d, s, 3);
-            else Blend24(d, s, d, a);
+    auto rows = [&](auto bytes) {
+        constexpr int B = decltype(bytes)::value;
+        for (int y = 0; y < b.h; ++y) {
+            const uint8_t* arow = alpha->Row(uint32_t(b.sy + y)) + b.sx;
+            const uint8_t* s = src.At(b.sx, b.sy + y);
+            uint8_t* d = dst.At(b.dx, b.dy + y);
+            for (int x = 0; x < b.w; ++x, s += B, d += B) {
+                uint32_t a = (arow[x] * opacity) >> 8;  // a = 0 leaves the pixel as it is
+                uint32_t sv = LoadPixel<B>(s);
+                uint32_t v = Toward24(sv, LoadPixel<B>(d), a);
+                StorePixel<B>(d, a == 254 ? sv : v);
+            }
         }
-    }
+    };
+    if (dst.Bytes() == 4) rows(std::integral_constant<int, 4>{});
+    else if (dst.Bytes() == 3) rows(std::integral_constant<int, 3>{});
     return 0;
 }
 
@@ -262,17 +287,21 @@ int CrossFadeBlit24(CDDS7* first, const plat::Rect* firstRect, CDDS7* second, co
     if (!l.Ok()) return -1;
     CrossBlock k;
     if (!PrepareCross(k, first, firstRect, secondRect, dest, destRect, l)) return 0;
-    const int step = l.a.Bytes();
-    const int32_t f = int32_t(alpha);
-    for (int y = 0; y < k.h; ++y) {
-        const uint8_t* pa = l.a.At(k.ax, k.ay + y);
-        const uint8_t* pb = l.b.At(k.bx, k.by + y);
-        uint8_t* pd = l.d->At(k.dx, k.dy + y);
-        for (int x = 0; x < k.w; ++x, pa += step, pb += step, pd += step) {
-            if (Read24(pa) == key) continue;
-            Blend24(pd, pa, pb, f);
+    auto rows = [&](auto bytes) {
+        constexpr int B = decltype(bytes)::value;
+        for (int y = 0; y < k.h; ++y) {
+            const uint8_t* pa = l.a.At(k.ax, k.ay + y);
+            const uint8_t* pb = l.b.At(k.bx, k.by + y);
+            uint8_t* pd = l.d->At(k.dx, k.dy + y);
+            for (int x = 0; x < k.w; ++x, pa += B, pb += B, pd += B) {
+                uint32_t va = LoadPixel<B>(pa);
+                if ((va & 0xFFFFFF) == key) continue;
+                StorePixel<B>(pd, Toward24(va, LoadPixel<B>(pb), alpha));
+            }
         }
-    }
+    };
+    if (l.a.Bytes() == 4) rows(std::integral_constant<int, 4>{});
+    else if (l.a.Bytes() == 3) rows(std::integral_constant<int, 3>{});
     return 0;
 }
 
@@ -323,20 +352,22 @@ int ColourFadeBlit24(CDDS7* dest, const plat::Rect* rect, uint32_t level, uint32
     if (!l.Ok()) return -1;
     plat::Rect r = rect ? *rect : WholeOf(dest);
     if (!ClipSame(r, l)) return 0;
-    uint8_t c[4];
-    std::memcpy(c, &colour, 4);
-    const int step = l.d.Bytes();
-    const int32_t f = int32_t(level);
     const bool inPlace = l.InPlace();
     const uint32_t key = colour & 0xFFFFFF;
-    for (int y = r.top; y < r.bottom; ++y) {
-        uint8_t* pd = l.d.At(r.left, y);
-        const uint8_t* ps = l.s->At(r.left, y);
-        for (int x = r.left; x < r.right; ++x, pd += step, ps += step) {
-            if (inPlace && Read24(pd) == key) continue;
-            Blend24(pd, c, ps, f);
+
+    auto rows = [&](auto bytes) {
+        constexpr int B = decltype(bytes)::value;
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint8_t* pd = l.d.At(r.left, y);
+            const uint8_t* ps = l.s->At(r.left, y);
+            for (int x = r.left; x < r.right; ++x, pd += B, ps += B) {
+                if (inPlace && (LoadPixel<B>(pd) & 0xFFFFFF) == key) continue;
+                StorePixel<B>(pd, Toward24(key, LoadPixel<B>(ps), level));
+            }
         }
-    }
+    };
+    if (l.d.Bytes() == 4) rows(std::integral_constant<int, 4>{});
+    else if (l.d.Bytes() == 3) rows(std::integral_constant<int, 3>{});
     return 0;
 }
 
@@ -519,12 +550,21 @@ int AdditiveBlit(const plat::Rect* destRect, const plat::Rect* srcRect, CDDS7* d
         }
         return 0;
     }
-    const int step = dst.Bytes();
+    // Every byte of a row saturates on its own (a 32-bit pixel's pad byte
+    // too), so the row is one run of bytes.
+    const int bytes = b.w * dst.Bytes();
     for (int y = 0; y < b.h; ++y) {
         const uint8_t* s = src.At(b.sx, b.sy + y);
         uint8_t* d = dst.At(b.dx, b.dy + y);
-        for (int x = 0; x < b.w; ++x, s += step, d += step)
-            for (int i = 0; i < 3; ++i) d[i] = uint8_t(std::min(d[i] + s[i], 255));
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= bytes; i += 16) {
+            __m128i sum = _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sum);
+        }
+#endif
+        for (; i < bytes; ++i) d[i] = uint8_t(std::min(d[i] + s[i], 255));
     }
     return 0;
 }

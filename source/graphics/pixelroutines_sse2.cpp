@@ -129,6 +129,14 @@ int MaskFill24Mmx(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* d
 #if defined(__SSE2__)
         if (step == 4) {
             for (; x + 4 <= b.w; x += 4) {
+                if (x + 8 <= b.w) {
+                    uint64_t m8;
+                    std::memcpy(&m8, mrow + x, 8);
+                    if (!m8) {
+                        x += 4;
+                        continue;
+                    }
+                }
                 uint32_t m4;
                 std::memcpy(&m4, mrow + x, 4);
                 if (!m4) continue;

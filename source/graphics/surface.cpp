@@ -5,10 +5,15 @@
 #include "platform/faults.h"
 #include "shell/diagnostics.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 MemSurface* LiveHead = nullptr;
@@ -29,6 +34,53 @@ void WritePixel(uint8_t* p, int bytes, uint32_t v) {
     p[1] = uint8_t(v >> 8);
     if (bytes > 2) p[2] = uint8_t(v >> 16);
     if (bytes > 3) p[3] = uint8_t(v >> 24);
+}
+// One row of a keyed copy: source pixels equal to the key are left out.
+void KeyedRow(uint8_t* d, const uint8_t* s, int count, int bytes, uint32_t key, uint32_t keyBits) {
+    int x = 0;
+    if (bytes == 4) {
+#if defined(__SSE2__)
+        const __m128i k = _mm_set1_epi32(static_cast<int>(key)), m = _mm_set1_epi32(static_cast<int>(keyBits));
+        for (; x + 4 <= count; x += 4) {
+            __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x));
+            __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * x));
+            __m128i hit = _mm_cmpeq_epi32(_mm_and_si128(sv, m), k);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x),
+                             _mm_or_si128(_mm_and_si128(hit, dv), _mm_andnot_si128(hit, sv)));
+        }
+#endif
+        for (; x < count; ++x) {
+            uint32_t v;
+            std::memcpy(&v, s + 4 * x, 4);
+            if ((v & keyBits) != key) std::memcpy(d + 4 * x, &v, 4);
+        }
+        return;
+    }
+    if (bytes == 2) {
+        for (; x < count; ++x) {
+            uint16_t v;
+            std::memcpy(&v, s + 2 * x, 2);
+            if (v != key) std::memcpy(d + 2 * x, &v, 2);
+        }
+        return;
+    }
+    for (; x < count; ++x)
+        if (ReadPixel(s + 3 * x, 3) != key) std::memcpy(d + 3 * x, s + 3 * x, 3);
+}
+// One row of a doubling stretch of 32-bit pixels: each pixel twice.
+void DoubledRow(uint8_t* d, const uint8_t* s, int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= count; x += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8 * x), _mm_unpacklo_epi32(v, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8 * x + 16), _mm_unpackhi_epi32(v, v));
+    }
+#endif
+    for (; x < count; ++x) {
+        std::memcpy(d + 8 * x, s + 4 * x, 4);
+        std::memcpy(d + 8 * x + 4, s + 4 * x, 4);
+    }
 }
 }  // namespace
 
@@ -155,14 +207,17 @@ SurfaceResult MemSurface::Blt(const plat::Rect* dstRect, MemSurface* src, const 
     const int dw = d.right - d.left, dh = d.bottom - d.top;
 
     if (flags & BLIT_COLOUR_FILL) {
-        for (int y = d.top; y < d.bottom; ++y) {
-            uint8_t* p = Row(y) + static_cast<ptrdiff_t>(d.left) * bytes;
-            if (bytes == 4) {
-                for (int x = 0; x < dw; ++x) std::memcpy(p + 4 * x, &fill, 4);
-            } else {
-                for (int x = 0; x < dw; ++x) WritePixel(p + x * bytes, bytes, fill);
-            }
+        // One pixel, doubled along the first row; the other rows copy it.
+        const size_t rowBytes = static_cast<size_t>(dw) * bytes;
+        uint8_t* first = Row(d.top) + static_cast<ptrdiff_t>(d.left) * bytes;
+        WritePixel(first, bytes, fill);
+        for (size_t done = bytes; done < rowBytes;) {
+            size_t n = std::min(done, rowBytes - done);
+            std::memcpy(first + done, first, n);
+            done += n;
         }
+        for (int y = d.top + 1; y < d.bottom; ++y)
+            std::memcpy(Row(y) + static_cast<ptrdiff_t>(d.left) * bytes, first, rowBytes);
         return SurfaceResult::Ok;
     }
 
@@ -186,20 +241,46 @@ SurfaceResult MemSurface::Blt(const plat::Rect* dstRect, MemSurface* src, const 
         srcBase = copy.data();
     }
 
-    const bool plain = sw == dw && sh == dh && !keyed;
+    const bool stretched = sw != dw || sh != dh;
+    // The source column of each destination column, once per blit.
+    std::vector<int> columns;
+    if (stretched) {
+        columns.resize(dw);
+        for (int x = 0; x < dw; ++x) columns[x] = static_cast<int>(static_cast<int64_t>(x) * sw / dw) * bytes;
+    }
+    int lastSy = -1;
     for (int y = 0; y < dh; ++y) {
         int sy = s.top + (sh == dh ? y : static_cast<int>(static_cast<int64_t>(y) * sh / dh));
         const uint8_t* srow = srcBase + static_cast<ptrdiff_t>(sy) * srcPitch + static_cast<ptrdiff_t>(s.left) * bytes;
         uint8_t* drow = Row(d.top + y) + static_cast<ptrdiff_t>(d.left) * bytes;
-        if (plain) {
-            std::memmove(drow, srow, static_cast<size_t>(dw) * bytes);
+        const size_t rowBytes = static_cast<size_t>(dw) * bytes;
+        if (!stretched && !keyed) {
+            std::memmove(drow, srow, rowBytes);
             continue;
         }
-        for (int x = 0; x < dw; ++x) {
-            int sx = sw == dw ? x : static_cast<int>(static_cast<int64_t>(x) * sw / dw);
-            const uint8_t* sp = srow + static_cast<ptrdiff_t>(sx) * bytes;
-            if (keyed && (ReadPixel(sp, bytes) & keyBits) == key) continue;
-            std::memcpy(drow + x * bytes, sp, bytes);
+        if (!keyed && sy == lastSy) {
+            // A row of a stretch that repeats its source row repeats the row above.
+            std::memcpy(drow, drow - pitch_, rowBytes);
+            continue;
+        }
+        lastSy = sy;
+        if (!stretched) {
+            KeyedRow(drow, srow, dw, bytes, key, keyBits);
+            continue;
+        }
+        if (keyed) {
+            for (int x = 0; x < dw; ++x) {
+                const uint8_t* sp = srow + columns[x];
+                if ((ReadPixel(sp, bytes) & keyBits) != key) std::memcpy(drow + x * bytes, sp, bytes);
+            }
+        } else if (bytes == 4 && dw == 2 * sw) {
+            DoubledRow(drow, srow, sw);
+        } else if (bytes == 4) {
+            for (int x = 0; x < dw; ++x) std::memcpy(drow + 4 * x, srow + columns[x], 4);
+        } else if (bytes == 2) {
+            for (int x = 0; x < dw; ++x) std::memcpy(drow + 2 * x, srow + columns[x], 2);
+        } else {
+            for (int x = 0; x < dw; ++x) std::memcpy(drow + 3 * x, srow + columns[x], 3);
         }
     }
     return SurfaceResult::Ok;

@@ -156,20 +156,24 @@ TEST_F(SurfaceTest, RectanglesOutsideTheSurfacesAreRefused) {
 }
 
 TEST_F(SurfaceTest, AStretchedBlitRepeatsEachSourcePixel) {
-    MemSurface* src = MemSurface::Create(2, 1, 32, SURFACE_SYSTEM_MEMORY);
-    MemSurface* dst = MemSurface::Create(4, 2, 32, SURFACE_SYSTEM_MEMORY);
-    uint32_t px[2] = {0x111111, 0x222222};
-    std::memcpy(src->Row(0), px, 8);
-    plat::Rect d{0, 0, 4, 2};
-    ASSERT_EQ(dst->Blt(&d, src, nullptr, BLIT_WAIT), SurfaceResult::Ok);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) {
-            uint32_t v;
-            std::memcpy(&v, dst->Row(y) + 4 * x, 4);
-            EXPECT_EQ(v, px[x / 2]);
+    for (auto [sw, dw] : {std::pair{6, 12}, std::pair{6, 9}, std::pair{6, 3}}) {
+        MemSurface* src = MemSurface::Create(sw, 1, 32, SURFACE_SYSTEM_MEMORY);
+        MemSurface* dst = MemSurface::Create(dw, 2, 32, SURFACE_SYSTEM_MEMORY);
+        for (int x = 0; x < sw; ++x) {
+            uint32_t v = 0x111111u * (x + 1);
+            std::memcpy(src->Row(0) + 4 * x, &v, 4);
         }
-    src->Release();
-    dst->Release();
+        plat::Rect d{0, 0, dw, 2};
+        ASSERT_EQ(dst->Blt(&d, src, nullptr, BLIT_WAIT), SurfaceResult::Ok);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < dw; ++x) {
+                uint32_t v;
+                std::memcpy(&v, dst->Row(y) + 4 * x, 4);
+                EXPECT_EQ(v, 0x111111u * (x * sw / dw + 1)) << sw << "->" << dw << " at " << x << "," << y;
+            }
+        src->Release();
+        dst->Release();
+    }
 }
 
 TEST_F(SurfaceTest, ALostSurfaceIsRestoredByTheNextDrawOrFill) {
