@@ -383,7 +383,8 @@ Decoded DecodeCommand(std::span<const uint8_t> code, size_t pos, const std::vect
         }
         case 'P': {
             int16_t n = r.I16();
-            for (int i = 0; i < n; ++i) operand += (i ? " " : "") + std::to_string(r.I16());
+            // The first word names the target variable.
+            for (int i = 0; i < n; ++i) operand += (i ? " " : "v") + std::to_string(r.I16());
             break;
         }
         case 'C': {
