@@ -256,7 +256,12 @@ int ShowMessageBox(const char* text, const char* caption, uint32_t type, bool ow
     return (type & 0xF) == BOX_YESNO ? ANSWER_YES : ANSWER_OK;
 }
 
-void DebugOutput(const char* text) { S().debugLines.emplace_back(text ? text : ""); }
+void DebugOutput(const char* text) {
+    // Long runs (fuzzing, long games) keep only the recent lines.
+    std::vector<std::string>& lines = S().debugLines;
+    if (lines.size() >= 8192) lines.erase(lines.begin(), lines.begin() + 4096);
+    lines.emplace_back(text ? text : "");
+}
 
 bool OpenWebPage(const char* address) {
     S().pages.emplace_back(address ? address : "");
