@@ -1,13 +1,96 @@
 #include "save/savebattle.h"
 
-// GAP: the battle's records are not built yet. Until they land the file
-// carries their empty state (game setting 2, the value every game runs with)
-// and a load restores none of them.
-uint32_t BattleTurnCounter() { return 0; }
-void CaptureBattle(SaveImage& image) { image.GameSetting = 2; }
-SaveLimits BattleLimits() { return {0, 0, 0}; }
-void RestoreParty(const SaveImage&) {}
-void RestoreBattleCounters(const SaveImage&) {}
+#include "battle/Back.h"
+#include "battle/Mouse.h"
+#include "battle/lists.h"
+#include "battle/party.h"
+#include "battle/state.h"
+
+#include <cstring>
+
+namespace {
+
+static_assert(sizeof(PartyRecords) == SAVE_RECORD_VALUES * 4);
+static_assert(sizeof(EquipmentSlots) == SAVE_EQUIPMENT_VALUES * 4);
+static_assert(sizeof(LearnedSpells) == SAVE_SPELL_VALUES * 2);
+static_assert(sizeof(StageTreasures) == SAVE_TREASURE_VALUES * 4);
+static_assert(CONSUMABLE_COUNT == SAVE_CONSUMABLE_KINDS);
+
+// The party arrays are plain blocks of 32-bit values in file order.
+template <size_t N>
+void CopyOut(std::array<int32_t, N>& to, const void* from) {
+    std::memcpy(to.data(), from, N * 4);
+}
+template <size_t N>
+void CopyIn(void* to, const std::array<int32_t, N>& from) {
+    std::memcpy(to, from.data(), N * 4);
+}
+
+}  // namespace
+
+uint32_t BattleTurnCounter() { return static_cast<uint32_t>(BattleTurn()); }
+
+void CaptureBattle(SaveImage& image) {
+    SavePartyData& p = image.Party;
+    p.Money = PartyMoney;
+    p.BackupMoney = PartyBackup.Money;
+    CopyOut(p.Counts, ConsumableCounts);
+    CopyOut(p.BackupCounts, PartyBackup.Consumables);
+    CopyOut(p.Treasures, &StageTreasures);
+    CopyOut(p.Records, PartyRecords);
+    CopyOut(p.BackupRecords, PartyBackup.Records);
+    CopyOut(p.Equipment, EquipmentSlots);
+    CopyOut(p.BackupEquipment, PartyBackup.Equipment);
+    std::memcpy(p.Spells.data(), LearnedSpells, sizeof LearnedSpells);
+    std::memcpy(p.BackupSpells.data(), PartyBackup.Spells, sizeof PartyBackup.Spells);
+    if (PcList) {
+        CopyOut(p.BattleCounts, PcList->ItemCounts);
+        image.KindsHeld = static_cast<uint8_t>(PcList->KindsHeld);
+        // Oldest first, so that linking each at the head restores the order.
+        for (const CUnit* u = PcList->Units.Last(); u; u = PcList->Units.Before(u))
+            image.Pcs.push_back({EncodeUnit(*u)});
+    }
+    if (NpcList) {
+        image.EscapedAllies = static_cast<uint8_t>(NpcList->EscapedAllyCount);
+        for (const CUnit* u = NpcList->Allies.Last(); u; u = NpcList->Allies.Before(u))
+            image.Allies.push_back({EncodeUnit(*u)});
+    }
+    if (EnemyList)
+        for (const CEnemy* e = EnemyList->Enemies.Last(); e; e = EnemyList->Enemies.Before(e))
+            image.Enemies.push_back({EncodeEnemy(*e)});
+    image.GameSetting = static_cast<uint8_t>(GameSetting);
+    // GAP: the script actors' list is not built yet; none are stored.
+}
+
+SaveLimits BattleLimits() {
+    if (!BattleMap) return {0, 0, 0};
+    return {BattleMap->Columns, BattleMap->Rows, 0};
+}
+
+void RestoreParty(const SaveImage& image) {
+    const SavePartyData& p = image.Party;
+    PartyMoney = p.Money;
+    PartyBackup.Money = p.BackupMoney;
+    CopyIn(ConsumableCounts, p.Counts);
+    CopyIn(PartyBackup.Consumables, p.BackupCounts);
+    CopyIn(&StageTreasures, p.Treasures);
+    CopyIn(PartyRecords, p.Records);
+    CopyIn(PartyBackup.Records, p.BackupRecords);
+    CopyIn(EquipmentSlots, p.Equipment);
+    CopyIn(PartyBackup.Equipment, p.BackupEquipment);
+    std::memcpy(LearnedSpells, p.Spells.data(), sizeof LearnedSpells);
+    std::memcpy(PartyBackup.Spells, p.BackupSpells.data(), sizeof PartyBackup.Spells);
+    if (PcList) CopyIn(PcList->ItemCounts, p.BattleCounts);
+}
+
+void RestoreBattleCounters(const SaveImage& image) {
+    if (PcList) PcList->KindsHeld = image.KindsHeld;
+    if (NpcList) NpcList->EscapedAllyCount = image.EscapedAllies;
+    GameSetting = image.GameSetting;
+}
+
+// GAP: the lists' rebuild operations (ReloadUnit, RestoreNpc, ReloadSprites,
+// LinkLoaded) are not built yet; accepted nodes are not linked.
 void LinkAlly(const UnitImage&) {}
 void LinkPc(const UnitImage&) {}
 void LinkEnemy(const EnemyImage&) {}

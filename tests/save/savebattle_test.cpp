@@ -1,0 +1,214 @@
+// What a save carries of the battle: the party arrays, the unit lists and
+// the counters, and how a load treats the nodes it reads back.
+#include <cstddef>  // battle/Back.h uses size_t without it
+
+#include "battle/Back.h"
+#include "battle/Mouse.h"
+#include "battle/lists.h"
+#include "battle/party.h"
+#include "battle/state.h"
+#include "battle/tables.h"
+#include "save/save-load.h"
+#include "save/savefile.h"
+#include "script/stagestate.h"
+#include "shell/fileio.h"
+#include "support/harness.h"
+
+#include <cstring>
+#include <deque>
+
+namespace {
+
+class SaveBattleTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        StageState = CStageState{};
+        SaveHeader = CSaveHeader{};
+        InitParty();
+        map_.ResizeCells(20, 15);
+        BattleMap = &map_;
+        BattleUi = &ui_;
+        PcList = &pcs_;
+        NpcList = &npcs_;
+        EnemyList = &enemies_;
+        GameSetting = 2;
+    }
+    void TearDown() override {
+        BattleMap = nullptr;
+        BattleUi = nullptr;
+        PcList = nullptr;
+        NpcList = nullptr;
+        EnemyList = nullptr;
+        StageState = CStageState{};
+        HeadlessTest::TearDown();
+    }
+
+    // Placed in list order: the newest stands first.
+    CUnit& AddPc(uint8_t type, int column, int row) {
+        CUnit& u = units_.emplace_back();
+        u.Type = type;
+        u.Side = SIDE_PLAYER;
+        u.Column = column;
+        u.Row = row;
+        u.Facing = FACE_LEFT;
+        u.Level = 5;
+        u.MaxHp = u.Hp = 120;
+        u.MaxMp = u.Mp = 30;
+        for (int32_t& s : u.Spells) s = 61;
+        pcs_.Units.PushFront(&u);
+        return u;
+    }
+    CEnemy& AddEnemy(uint8_t type, int column, int row) {
+        CEnemy& e = enemyRecords_.emplace_back();
+        e.Type = type;
+        e.Column = column;
+        e.Row = row;
+        e.Facing = 2;
+        e.MaxHp = e.Hp = 50;
+        e.MaxMp = e.Mp = 1;
+        for (int32_t& s : e.Spells) s = 61;
+        enemies_.Enemies.PushFront(&e);
+        return e;
+    }
+
+    CBack map_;
+    CMouse ui_;
+    CPcList pcs_;
+    CNpcList npcs_;
+    CEnemyList enemies_;
+    std::deque<CUnit> units_;
+    std::deque<CEnemy> enemyRecords_;
+};
+
+TEST_F(SaveBattleTest, PartyArraysAndCountersGoThroughTheFile) {
+    PartyMoney = 0x01020304;
+    PartyBackup.Money = 777;
+    ConsumableCounts[0] = 99;
+    ConsumableCounts[19] = 3;
+    PartyBackup.Consumables[5] = 8;
+    pcs_.ItemCounts[7] = 42;
+    pcs_.KindsHeld = 4;
+    npcs_.EscapedAllyCount = 2;
+    StageTreasures.count = 2;
+    StageTreasures.entries[0] = {3, 4, -1};  // picked up
+    StageTreasures.entries[1] = {5, 6, 1500};
+    PartyRecords[0].Whp = 321;
+    PartyRecords[14].Reserved[7] = -9;
+    PartyBackup.Records[6].Exp = 55;
+    EquipmentSlots[2][3] = 33;
+    EquipmentSlots[12][9] = 176;
+    PartyBackup.Equipment[14][0] = 41;
+    LearnedSpells[10][9] = 60;
+    PartyBackup.Spells[0][0] = 12;
+    ui_.Turn = 6;
+    GameSetting = 3;
+    ASSERT_EQ(SaveData(0), 1);
+    EXPECT_EQ(SaveHeader.BattleTurn, 6u);
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(SaveSlotPath(0).c_str(), bytes));
+    EXPECT_EQ(bytes[715], 4);   // money byte 0 ...
+    EXPECT_EQ(bytes[739], 2);   // ... byte 2 behind the empty ally list
+    EXPECT_EQ(bytes[5274], 1);  // byte 3 behind the empty enemy list
+    EXPECT_EQ(bytes[5276], 4);  // kinds held
+    EXPECT_EQ(bytes[5277], 2);  // escaped allies
+    EXPECT_EQ(bytes[5278], 3);  // game setting
+
+    InitParty();
+    PartyMoney = 0;
+    PartyBackup = PartyArrays{};
+    StageTreasures = TreasureRow{};
+    pcs_.ItemCounts[7] = 0;
+    pcs_.KindsHeld = 0;
+    npcs_.EscapedAllyCount = 0;
+    GameSetting = 2;
+    ASSERT_EQ(LoadData(0), 1);
+    EXPECT_EQ(PartyMoney, 0x01020304);
+    EXPECT_EQ(PartyBackup.Money, 777);
+    EXPECT_EQ(ConsumableCounts[0], 99);
+    EXPECT_EQ(ConsumableCounts[19], 3);
+    EXPECT_EQ(PartyBackup.Consumables[5], 8);
+    EXPECT_EQ(pcs_.ItemCounts[7], 42);
+    EXPECT_EQ(pcs_.KindsHeld, 4);
+    EXPECT_EQ(npcs_.EscapedAllyCount, 2);
+    EXPECT_EQ(StageTreasures.count, 2);
+    EXPECT_EQ(StageTreasures.entries[0].item, -1);
+    EXPECT_EQ(StageTreasures.entries[1].item, 1500);
+    EXPECT_EQ(PartyRecords[0].Whp, 321);
+    EXPECT_EQ(PartyRecords[14].Reserved[7], -9);
+    EXPECT_EQ(PartyBackup.Records[6].Exp, 55);
+    EXPECT_EQ(EquipmentSlots[2][3], 33);
+    EXPECT_EQ(EquipmentSlots[12][9], 176);
+    EXPECT_EQ(PartyBackup.Equipment[14][0], 41);
+    EXPECT_EQ(LearnedSpells[10][9], 60);
+    EXPECT_EQ(PartyBackup.Spells[0][0], 12);
+    EXPECT_EQ(GameSetting, 3);
+}
+
+TEST_F(SaveBattleTest, ListsAreStoredOldestFirstAndADamagedNodeAloneIsReported) {
+    AddPc(0, 1, 1);
+    AddPc(4, 2, 2).Hp = -7;  // down to poison, not yet removed
+    AddPc(11, 3, 3).Bonus[BONUS_DP] = -4;
+    for (int i = 0; i < 5; ++i) AddEnemy(static_cast<uint8_t>(20 + i), 10 + i, 5);
+    ASSERT_EQ(SaveData(1), 1);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(SaveSlotPath(1).c_str(), bytes));
+    const size_t pcCount = 2692, enemyCount = 2692 + 1 + 3 * 433 + 2 + 18 + 1760 + 800;
+    ASSERT_EQ(bytes[738], 0);
+    ASSERT_EQ(bytes[pcCount], 3);
+    ASSERT_EQ(bytes[enemyCount], 5);
+    // Oldest first: the first placed character leads.
+    const uint8_t types[3] = {0, 4, 11};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(bytes[pcCount + 1 + 433 * i + 17 + 12], types[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(bytes[enemyCount + 1 + 301 * i + 11 + 8], 20 + i);
+
+    // The second character's HP changed in the file: it alone is reported.
+    PutU32(bytes, pcCount + 1 + 433 + 17 + 280, static_cast<uint32_t>(-6));
+    // The fourth enemy's HP likewise.
+    PutU32(bytes, enemyCount + 1 + 301 * 3 + 11 + 204, 49);
+    ASSERT_TRUE(WriteFileReplace(SaveSlotPath(1).c_str(), bytes));
+    ASSERT_EQ(LoadData(1), 1);
+    ASSERT_EQ(headless::Boxes().size(), 2u);
+    EXPECT_EQ(headless::BoxTextUtf8(0), "LoadData( 「PC node」が壊れています。(Index = 1)");
+    EXPECT_EQ(headless::BoxTextUtf8(1), "LoadData( 「Enemy node」が壊れています。(Index = 3)");
+    EXPECT_EQ(headless::Boxes()[0].type, 0u);
+}
+
+TEST_F(SaveBattleTest, UnitsOffTheMapAreDroppedWithTheirKindsMessage) {
+    AddPc(0, 19, 14);
+    AddPc(1, 20, 14);  // one column past the map
+    AddEnemy(30, 0, 15);
+    ASSERT_EQ(SaveData(2), 1);
+    ASSERT_EQ(LoadData(2), 1);
+    ASSERT_EQ(headless::Boxes().size(), 2u);
+    EXPECT_EQ(headless::BoxTextUtf8(0), "LoadData( 「PC node」が壊れています。(Index = 1)");
+    EXPECT_EQ(headless::BoxTextUtf8(1), "LoadData( 「Enemy node」が壊れています。(Index = 0)");
+}
+
+TEST_F(SaveBattleTest, MoreUnitsThanThePoolHoldsRefuseTheFile) {
+    // The pool holds 100 blocks; the lists' sentinels may take some of them.
+    for (int i = 0; i < 101; ++i) AddPc(static_cast<uint8_t>(i % 11), i % 20, i / 20);
+    ASSERT_EQ(SaveData(3), 1);
+    PartyMoney = 5;
+    EXPECT_EQ(LoadData(3), 0);
+    ASSERT_EQ(headless::Boxes().size(), 1u);
+    EXPECT_EQ(headless::BoxTextUtf8(0), "データファイル 4 が壊れています。");
+    EXPECT_EQ(PartyMoney, 5);
+}
+
+TEST(SaveTreasures, EveryStageTreasureFitsTheFile) {
+    // Treasures are stored in two bytes: every value of the table, and -1,
+    // must come back as it went in.
+    for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+        const TreasureRow& row = TREASURE_TABLE[stage];
+        const int32_t* values = &row.count;
+        for (int i = 0; i < 25; ++i) {
+            int32_t v = values[i];
+            EXPECT_GE(v + SAVE_MIX.TreasureAddend, 0) << stage << ":" << i;
+            EXPECT_LE(v + SAVE_MIX.TreasureAddend, 65535) << stage << ":" << i;
+        }
+    }
+}
+
+}  // namespace
