@@ -29,6 +29,30 @@ int ConvertTo16(const uint8_t* src, int srcBits, int count, uint8_t* dst, int ds
     return 1;
 }
 
+template <bool BgrSource, int DstStep>
+void PlaceStandard(const uint8_t* __restrict src, int count, uint8_t* __restrict dst) {
+    int i = 0;
+    if constexpr (DstStep == 4) {
+        // Whole words: four source bytes read, three kept; the last pixel is
+        // left to the byte loop so that no read passes the row.
+        for (; i + 1 < count; ++i) {
+            uint32_t in, out;
+            std::memcpy(&in, src + 3 * i, 4);
+            std::memcpy(&out, dst + 4 * i, 4);
+            const uint32_t bgr = BgrSource ? (in & 0xFFFFFFu) : (__builtin_bswap32(in) >> 8);
+            out = (out & 0xFF000000u) | bgr;
+            std::memcpy(dst + 4 * i, &out, 4);
+        }
+    }
+    for (; i < count; ++i) {
+        const uint8_t* p = src + 3 * i;
+        uint8_t* q = dst + DstStep * i;
+        q[0] = BgrSource ? p[0] : p[2];
+        q[1] = p[1];
+        q[2] = BgrSource ? p[2] : p[0];
+    }
+}
+
 template <bool BgrSource>
 int ConvertTo24(const uint8_t* src, int srcBits, int count, uint8_t* dst, int dstBits) {
     const PixelFormat& f = DecoderPixelFormat;
@@ -38,12 +62,13 @@ int ConvertTo24(const uint8_t* src, int srcBits, int count, uint8_t* dst, int ds
     // without the channel) is not written.
     const int pr = f.ShiftR / 8, pg = f.ShiftG / 8, pb = f.ShiftB / 8;
     const int sr = BgrSource ? 2 : 0, sb = BgrSource ? 0 : 2;
-    if (dstStep == 4 && pr < 4 && pg < 4 && pb < 4) {
-        for (int i = 0; i < count; ++i, src += srcStep, dst += 4) {
-            dst[pr] = src[sr];
-            dst[pg] = src[1];
-            dst[pb] = src[sb];
-        }
+    // The usual layout (blue, green, red in bytes 0, 1, 2) with constant
+    // offsets, which the compiler turns into a tight loop.
+    if (pr == 2 && pg == 1 && pb == 0 && srcStep == 3 && (dstStep == 4 || dstStep == 3)) {
+        if (dstStep == 4)
+            PlaceStandard<BgrSource, 4>(src, count, dst);
+        else
+            PlaceStandard<BgrSource, 3>(src, count, dst);
         return 1;
     }
     for (int i = 0; i < count; ++i, src += srcStep, dst += dstStep) {

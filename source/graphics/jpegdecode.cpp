@@ -26,6 +26,12 @@ void ErrorExit(j_common_ptr info) {
 
 void QuietMessage(j_common_ptr) {}
 
+// Blue, green and red in bytes 0, 1 and 2 of 3- or 4-byte pixels.
+bool StandardLayout(uint32_t bpp) {
+    const PixelFormat& f = DecoderPixelFormat;
+    return (bpp == 24 || bpp == 32) && DecoderBpp == bpp && f.ShiftB == 0 && f.ShiftG == 8 && f.ShiftR == 16;
+}
+
 struct JpegSession {
     jpeg_decompress_struct info{};
     JpegErrorExit error{};
@@ -51,21 +57,31 @@ int DecodeRows(JpegSession& s, FILE* file, const DecodeTarget& target, bool grey
         convert = JpegConverters[components];
     if (!convert || (components != 1 && components != 3)) return 1;
     // Colour pictures come out blue, green, red; the converters expect that.
-    if (components == 3) s.info.out_color_space = JCS_EXT_BGR;
+    // Where that already is the target's layout, libjpeg writes the rows in
+    // place (at 32 bits its filler goes into the byte no channel uses).
+    const bool inPlace = components == 3 && !grey && StandardLayout(target.bpp) &&
+                         s.info.image_width <= target.width;
+    if (components == 3) s.info.out_color_space = inPlace && target.bpp == 32 ? JCS_EXT_BGRX : JCS_EXT_BGR;
 
     if (!jpeg_start_decompress(&s.info)) return 0;
     const uint32_t width = s.info.output_width;
     const int outComponents = s.info.output_components;
     const uint32_t columns = std::min<uint32_t>(width, target.width);
     const uint32_t rows = std::min<uint32_t>(s.info.output_height, target.height);
-    s.row.resize((size_t(width) * outComponents + 3) & ~size_t(3));
+    if (!inPlace) s.row.resize((size_t(width) * outComponents + 3) & ~size_t(3));
     while (s.info.output_scanline < rows) {
         const uint32_t y = s.info.output_scanline;
+        uint8_t* destination = target.bits + static_cast<ptrdiff_t>(y) * target.pitch;
+        if (inPlace) {
+            JSAMPROW line = destination;
+            jpeg_read_scanlines(&s.info, &line, 1);
+            continue;
+        }
         std::fill(s.row.begin(), s.row.end(), 0);
         JSAMPROW line = s.row.data();
         jpeg_read_scanlines(&s.info, &line, 1);
-        convert(s.row.data(), outComponents * 8, static_cast<int>(columns),
-                target.bits + static_cast<ptrdiff_t>(y) * target.pitch, static_cast<int>(target.bpp));
+        convert(s.row.data(), outComponents * 8, static_cast<int>(columns), destination,
+                static_cast<int>(target.bpp));
     }
     if (s.info.output_scanline < s.info.output_height)
         jpeg_abort_decompress(&s.info);
