@@ -1,8 +1,10 @@
 #include "graphics/resident.h"
 
+#include "battle/tables.h"
 #include "graphics/archive.h"
 #include "graphics/display.h"
 #include "graphics/drawsurfaces.h"
+#include "graphics/glyphfont.h"
 #include "graphics/pixelformat.h"
 #include "shell/diagnostics.h"
 #include "shell/sjis.h"
@@ -198,7 +200,20 @@ void ReleaseResidentImages() {
     for (CAlphaDDS7* surface : RESIDENT_ALPHA) surface->ReleaseSurface();
 }
 
-void CreateNamePlates() {}
+void CreateNamePlates() {
+    if (!GlyphFont14.BindDC(1)) return;
+    for (int type = 0; type < NAME_PLATE_COUNT; ++type) {
+        const char* name = CharTypeName(type);
+        if (!name) break;
+        if (!*name) continue;
+        TextSize size;
+        GlyphFont14.Measure(&size, name);
+        CAlphaMask& plate = NamePlateMasks[type];
+        plate.Create(static_cast<uint32_t>(size.Width), static_cast<uint32_t>(size.Height), 0);
+        if (plate.Bits) GlyphFont14.Render(plate.Bits, size, static_cast<int32_t>(plate.Pitch()), name);
+    }
+    GlyphFont14.ReleaseDC();
+}
 
 void FreeNamePlates() {
     for (CAlphaMask& plate : NamePlateMasks) plate.Free();

@@ -35,6 +35,25 @@ TEST_F(ResidentTest, StartUpLoadsEveryRowAndShutDownReleasesThem) {
     EXPECT_EQ(NameBarSurface.Surface, nullptr);
 }
 
+TEST_F(ResidentTest, NamePlatesHoldEachTypesNameAndEmptyNamesStayEmpty) {
+    ASSERT_EQ(StartUp(), 1);
+    for (int type : {1, 5, 60}) {
+        SCOPED_TRACE(type);
+        const CAlphaMask& plate = NamePlateMasks[type];
+        ASSERT_NE(plate.Bits, nullptr);
+        EXPECT_GT(plate.Width, 0u);
+        EXPECT_GT(plate.Height, 0u);
+        bool inked = false;
+        for (uint32_t y = 0; y < plate.Height; ++y)
+            for (uint32_t x = 0; x < plate.Width; ++x) inked |= plate.Row(y)[x] != 0;
+        EXPECT_TRUE(inked);
+    }
+    EXPECT_EQ(NamePlateMasks[122].Bits, nullptr) << "an empty name has an empty plate";
+    EXPECT_EQ(NamePlateMasks[122].Width, 0u);
+    CloseMainWindow();
+    EXPECT_EQ(NamePlateMasks[1].Bits, nullptr) << "freed at shut-down";
+}
+
 TEST_F(ResidentTest, AMissingRowShowsItsNameAndEndsTheStartUp) {
     for (int row : {0, 2, 5, 30, 33, 35}) {
         SCOPED_TRACE(row);
