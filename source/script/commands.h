@@ -105,6 +105,34 @@ int32_t ScomLoadIdx(CTask* task);
 int32_t ScomRoute(CTask* task);
 int32_t ScomTestCleared(CTask* task);
 
-// Scenes, pictures, sound and actors: none yet.
+// Scenes, pictures, sound and actors (story scenes; commands_scene.cpp).
+int32_t ScomScene(CTask* task);
+int32_t ScomBg(CTask* task);
+int32_t ScomBgSlide(CTask* task);
+int32_t ScomBgSlide2(CTask* task);
+int32_t ScomBgTrans3(CTask* task);
+int32_t ScomWorldMap(CTask* task);
+int32_t ScomWinPic(CTask* task);
+int32_t ScomWinPicOff(CTask* task);
+int32_t ScomBgAnim(CTask* task);
+int32_t ScomBgAnimStop(CTask* task);
+int32_t ScomShow(CTask* task);
+int32_t ScomFadeOut(CTask* task);
+int32_t ScomReset(CTask* task);
+int32_t ScomFadeOutW(CTask* task);
+int32_t ScomFadeInW(CTask* task);
+int32_t ScomWait(CTask* task);
+int32_t ScomMsg(CTask* task);
+int32_t ScomMsgEx(CTask* task);
+int32_t ScomMsgVar(CTask* task);
+int32_t ScomChoice(CTask* task);
+int32_t ScomBgm(CTask* task);
+int32_t ScomBgmStop(CTask* task);
+int32_t ScomSe(CTask* task);
+int32_t ScomSeWait(CTask* task);
+int32_t ScomSeWait2(CTask* task);
+int32_t ScomSeStop(CTask* task);
+int32_t ScomBtlSeWait(CTask* task);
+int32_t ScomSysSe(CTask* task);
 // Battle set-up, conditions and flow: none yet.
 // Party, items, screens and saves: none yet.
