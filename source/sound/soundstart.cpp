@@ -1,6 +1,7 @@
 #include "sound/soundstart.h"
 
 #include "platform/platform.h"
+#include "script/stagestate.h"
 #include "shell/diagnostics.h"
 #include "shell/sjis.h"
 #include "sound/players.h"
@@ -14,12 +15,6 @@ constexpr uint32_t SILENT_BYTES = 176'400;  // one second of 44,100 Hz 16-bit st
 int Fail(const char* utf8) {
     MessageBoxf(true, MB_STOP, WINDOW_TITLE, "%s", SJ(utf8));
     return 0;
-}
-
-// The requested music byte of the scenario state is cleared with the music
-// number; the scenario state hooks itself in here.
-void ClearScenarioMusicNumber() {
-    if (ScenarioMusicNumberHook) ScenarioMusicNumberHook();
 }
 
 int StartSilentBuffer() {
@@ -58,8 +53,6 @@ void StopAndWait(CWave2& player) {
 
 }  // namespace
 
-void (*ScenarioMusicNumberHook)() = nullptr;
-
 int CheckAcmDrivers() { return plat::SoundCodecs(); }
 
 int StartSound() {
@@ -75,7 +68,7 @@ int StartSound() {
 }
 
 void StopMusicForShutdown() {
-    ClearScenarioMusicNumber();
+    StageState.RequestedBgm = 0;
     CurrentBgmNumber = 0;
     StopAndWait(BgmStream);
 }

@@ -5,7 +5,3 @@ int StartSound();             // 0 after its own message box
 void StopMusicForShutdown();  // the music number cleared, the music stopped
 void StopSoundForShutdown();  // voices, streams, the silent buffer, the device
 int CheckAcmDrivers();        // audio codecs the system knows
-
-// Set by the scenario state: clears its requested music byte when the music
-// number is cleared at shut-down.
-extern void (*ScenarioMusicNumberHook)();

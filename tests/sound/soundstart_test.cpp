@@ -4,6 +4,7 @@
 #include "sound/sound_fixture.h"
 #include "sound/soundstart.h"
 
+#include "script/stagestate.h"
 #include "shell/startup.h"
 #include "shell/window.h"
 
@@ -56,9 +57,10 @@ TEST_F(SoundStartTest, SilenceLoopsFromStartUpAndIsTheLastSoundStopped) {
     WritePack(".\\HD\\BGM.dat", {ToneItem(440, 5 * FRAMES_PER_SECOND)});
     PlayBGM(1, 0, 1);
     ASSERT_TRUE(BgmStream.ThreadRunning());
-    CurrentBgmNumber = 1;
+    StageState.RequestedBgm = 1;
     StopMusicForShutdown();
     EXPECT_EQ(CurrentBgmNumber, 0);
+    EXPECT_EQ(StageState.RequestedBgm, 0);
     EXPECT_FALSE(BgmStream.ThreadRunning());
     EXPECT_TRUE(SilentBuffer.ThreadRunning());
     StopSoundForShutdown();
