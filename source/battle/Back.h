@@ -2,6 +2,7 @@
 // them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -46,9 +47,11 @@ enum : uint8_t {
 
 constexpr int ROUTE_BUFFER_SIZE = 32;
 constexpr int PASS_RANGE_DEFAULT_STEPS = 17;
-// Used points are signed bytes; a budget above this could not be counted in
-// them, so the fills never start with more.
-constexpr int MAX_FILL_BUDGET = 110;
+// The fills are depth-first walks whose work roughly doubles with every four
+// points of budget, and used points are signed bytes: a budget from a script
+// or a save larger than this is taken as this (far above any unit's SP, the
+// detours and the 30-cell pass range).
+constexpr int MAX_FILL_BUDGET = 40;
 
 struct CScriptActor;  // battle/actors.h
 
