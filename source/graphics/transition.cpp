@@ -4,6 +4,7 @@
 #include "graphics/drawsurfaces.h"
 #include "graphics/pixelformat.h"
 #include "graphics/pixelroutines.h"
+#include "graphics/spritesheet.h"
 #include "script/messageflags.h"
 #include "shell/input.h"
 
@@ -285,6 +286,16 @@ int32_t EndCrossFadeNow(CDDS7* dest, CDDS7* source, const plat::Rect* rect) {
     return 1;
 }
 
+int CrossFadeTo(int32_t duration, CDDS7* oldPicture, CSpriteSheet* newPicture, const plat::Rect* rect,
+                TaskRoutine next) {
+    // The transition attaches a wrapper of its own, so this one may go.
+    CDDS7 sheet;
+    if (newPicture) sheet.Attach(newPicture->Surface);
+    int result = StartCrossFade(&ScreenSurface, duration, oldPicture, &sheet, rect, next);
+    sheet.Detach();
+    return result;
+}
+
 // ---------------------------------------------------------------- strip wipe
 
 int StripBandStart(int band) {
@@ -349,6 +360,14 @@ int StartColourFade(CDDS7* screen, int kind, uint32_t colour, int32_t duration, 
 
 int FadeBlack(int kind, int32_t duration, CDDS7* picture, TaskRoutine next) {
     return StartColourFade(&ScreenSurface, kind, 0x000000, duration, picture, next);
+}
+
+int FadeBlackSheet(int kind, int32_t duration, CSpriteSheet* picture, TaskRoutine next) {
+    CDDS7 sheet;
+    if (picture) sheet.Attach(picture->Surface);
+    int result = StartColourFade(&ScreenSurface, kind, 0x000000, duration, &sheet, next);
+    sheet.Detach();
+    return result;
 }
 
 int FadeWhite(int kind, int32_t duration, CDDS7* picture, TaskRoutine next) {

@@ -13,6 +13,8 @@
 #include "platform/platform.h"
 #include "shell/tasks.h"
 
+class CSpriteSheet;
+
 extern uint32_t TransitionActive;  // 1 while a transition runs in DrawTask
 extern uint32_t ScreenCovered;     // 1 while a finished fade-out leaves one plain colour
 extern uint32_t CoverColour;       // display format, of the last finished fade-out
@@ -67,11 +69,15 @@ enum : int { FADE_OUT = 0, FADE_IN = 1 };
 // picture cannot be made. The new picture's surface must live until the end.
 int StartCrossFade(CDDS7* screen, int32_t duration, CDDS7* oldPicture, CDDS7* newPicture, const plat::Rect* rect,
                    TaskRoutine next);
+// The new picture as a sprite sheet's whole surface, on ScreenSurface.
+int CrossFadeTo(int32_t duration, CDDS7* oldPicture, CSpriteSheet* newPicture, const plat::Rect* rect,
+                TaskRoutine next);
 int StartStripWipe(CDDS7* screen, int32_t duration, CDDS7* oldPicture, CDDS7* newPicture, TaskRoutine next);
 int StripWipeTo(int32_t duration, CDDS7* oldPicture, CDDS7* newPicture, TaskRoutine next);
 // colour is 0x00BBGGRR.
 int StartColourFade(CDDS7* screen, int kind, uint32_t colour, int32_t duration, CDDS7* picture, TaskRoutine next);
 int FadeBlack(int kind, int32_t duration, CDDS7* picture, TaskRoutine next);
+int FadeBlackSheet(int kind, int32_t duration, CSpriteSheet* picture, TaskRoutine next);
 int FadeWhite(int kind, int32_t duration, CDDS7* picture, TaskRoutine next);
 // direction 0 up, 1 down, 2 left, 3 right (where the old picture goes).
 int StartSlide(CDDS7* screen, int direction, int32_t duration, CDDS7* oldPicture, CDDS7* newPicture,

@@ -6,6 +6,7 @@
 #include "graphics/drawsurfaces.h"
 #include "graphics/pixelformat.h"
 #include "graphics/pixelroutines.h"
+#include "graphics/spritesheet.h"
 #include "script/messageflags.h"
 #include "shell/input.h"
 #include "shell/tasks.h"
@@ -104,11 +105,6 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         DrawNextCalls = SceneNextCalls = ForeignExitCalls = 0;
-        TransitionActive = 0;
-        ScreenCovered = 1;
-        CoverColour = 0;
-        SavedDrawTask = {};
-        MessageFlags = 0;
     }
     void TearDown() override {
         if (DrawTask.Exit) DrawTask.Exit(&DrawTask);
@@ -378,6 +374,31 @@ TEST_F(TransitionTest, EndCrossFadeNowInstallsTheNextRoutineWithoutRunningIt) {
     // With nothing running it only draws; DrawTask keeps its routine.
     EXPECT_EQ(EndCrossFadeNow(nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(DrawTask.Routine, DrawNext);
+}
+
+TEST_F(TransitionTest, SheetPicturesShowWholeIgnoringTheirColourKey) {
+    StartDisplay(32);
+    CSpriteSheet sheet;
+    ASSERT_EQ(sheet.CreateSurface(640, 480, SURFACE_SYSTEM_MEMORY), 1);
+    CDDS7 view;
+    view.Attach(sheet.Surface);
+    newPicture.Draw(view, 0, 0, nullptr);
+    view.Detach();
+    ASSERT_EQ(sheet.SetColorKeyFromPixel(0, 0), 1);
+
+    ASSERT_EQ(CrossFadeTo(160, &ScreenSurface, &sheet, nullptr, DrawNext), 1);
+    RunFrames(11);
+    EXPECT_EQ(DrawNextCalls, 1);
+    ExpectProbes(headless::LastFrame(), {{0, 0, New(0, 0), "the key pixel too"}, {600, 400, New(600, 400), "inside"}},
+                 "cross_fade_sheet");
+
+    ASSERT_EQ(FadeBlackSheet(FADE_IN, 160, &sheet, DrawNext), 1);
+    RunFrames(11);
+    EXPECT_EQ(DrawNextCalls, 2);
+    ExpectProbes(headless::LastFrame(), {{0, 0, New(0, 0), "the key pixel too"}}, "fade_in_sheet");
+
+    CSpriteSheet empty;
+    EXPECT_EQ(FadeBlackSheet(FADE_IN, 160, &empty, DrawNext), 0);
 }
 
 // ---------------------------------------------------------------- slide
