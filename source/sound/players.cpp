@@ -119,6 +119,7 @@ int LoadBattleSE(int32_t n) {
     char path[64];
     std::snprintf(path, sizeof path, ".\\HD\\SEBtl%02d.dat", row.Location / SOUND_ENTRIES_PER_PACK);
     if (set.Voices[0].Open(path, row.Location % SOUND_ENTRIES_PER_PACK) == 0 && set.Duplicate()) return 1;
+    set.Clear();  // a half-made set never plays
     MessageBoxf(true, MB_STOP, WINDOW_TITLE, SJ("ロードできない。\nSE_INDEX = %d"), row.Location);
     return 0;
 }

@@ -26,6 +26,7 @@ AudioState& A() {
 // that a stuck one fails the test rather than hanging it.
 constexpr uint32_t THREAD_TIMEOUT_MS = 20'000;
 constexpr uint32_t BLOCK_FRAMES = 441;  // 10 ms
+constexpr uint32_t MAX_CATCH_UP_MS = 1000;
 
 }  // namespace
 
@@ -72,6 +73,9 @@ void PumpSoundToClock() {
         return;
     }
     uint32_t ms = now - a.clockMark;
+    // A jump of the clock (a test's pause, a wrap) is not played out: a
+    // device would have skipped it too.
+    if (ms > MAX_CATCH_UP_MS) ms = 0;
     uint64_t thousandths = static_cast<uint64_t>(ms) * plat::SOUND_RATE + a.frameRemainder;
     a.frameRemainder = static_cast<uint32_t>(thousandths % 1000);
     a.clockMark = now;
