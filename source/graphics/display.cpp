@@ -170,6 +170,12 @@ void PresentScreen() {
         PrimaryDDSurface->Restore();
         return;
     }
+    if (source->IsLost()) {
+        // The same for a lost drawing target: the pixel routines only lock
+        // it, and a lock never restores.
+        ReportDDResult(SurfaceResult::Lost);
+        source->Restore();
+    }
     uint8_t* bits = nullptr;
     int pitch = 0;
     SurfaceResult r = source->Lock(&ScreenRect, &bits, &pitch);

@@ -8,13 +8,6 @@ CDDS7 ScratchScreens[3];
 CDDS7* ScratchScreenPtrs[3] = {};
 uint32_t DrawingSurfaceSetting = 1;
 
-// Stand-ins until the resident-image module links its own: that module's
-// definitions replace these.
-__attribute__((weak)) void CreateNamePlates() {}
-__attribute__((weak)) void FreeNamePlates() {}
-__attribute__((weak)) void ReleaseResidentImages() {}
-__attribute__((weak)) void CreateResidentList() {}
-
 void ApplyDrawingSurfaceSetting() {
     CDDS7& target = DrawingSurfaceSetting == 0 ? CanvasSurface : BackSurface;
     if (!target.Surface || ScreenSurface.Surface == target.Surface) return;

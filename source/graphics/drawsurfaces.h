@@ -20,7 +20,7 @@ void ApplyDrawingSurfaceSetting();
 // The final release of every graphics object, in shut-down order.
 void ReleaseAllGraphics();
 
-// Provided by the resident-image module; this module only calls them.
+// The resident-image module's steps of the start-up and the release.
 void CreateNamePlates();
 void FreeNamePlates();
 void ReleaseResidentImages();

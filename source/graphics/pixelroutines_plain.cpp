@@ -67,8 +67,7 @@ void MaskFillRows(const CAlphaMask* mask, const Block& b, const Locked& dst, uin
     for (int y = 0; y < b.h; ++y) {
         const uint8_t* mrow = mask->Row(uint32_t(b.sy + y)) + b.sx;
         uint8_t* d = dst.At(b.dx, b.dy + y);
-        // Uncovered pixels need no test of their own: a = 0 leaves a pixel as
-        // it is. Runs of eight are passed over.
+        // Runs of eight uncovered pixels are passed over at once.
         for (int x = 0; x < b.w; ++x, d += Bytes) {
             if ((x & 7) == 0 && x + 8 <= b.w) {
                 uint64_t eight;
@@ -79,9 +78,9 @@ void MaskFillRows(const CAlphaMask* mask, const Block& b, const Locked& dst, uin
                     continue;
                 }
             }
+            if (!mrow[x]) continue;
             uint32_t a = (mrow[x] * opacity) >> 8;
-            uint32_t v = Toward24(c, LoadPixel<Bytes>(d), a);
-            StorePixel<Bytes>(d, a == 254 ? c : v);
+            StorePixel<Bytes>(d, a == 254 ? c : Toward24(c, LoadPixel<Bytes>(d), a));
         }
     }
 }

@@ -119,7 +119,7 @@ int MaskFill24Mmx(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* d
     const __m128i cvec = _mm_set1_epi32(static_cast<int>(cv & 0xFFFFFF));
     const __m128i op = _mm_set1_epi16(static_cast<int16_t>(opacity));
     const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi32(254);
+    const __m128i full = _mm_set1_epi32(255);
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
 #endif
     for (int y = 0; y < b.h; ++y) {
@@ -142,13 +142,18 @@ int MaskFill24Mmx(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* d
                 if (!m4) continue;
                 uint8_t* p = d + 4 * x;
                 __m128i dv = Load(p);
+                // a reaches 254 only for mask 255 at opacity 255.
+                if (m4 == 0xFFFFFFFFu && opacity == 255) {
+                    Store(p, Select(rgb, cvec, dv));
+                    continue;
+                }
                 __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero);
                 __m128i a16 = _mm_srli_epi16(_mm_mullo_epi16(m16, op), 8);
                 __m128i r = Mix4(cvec, dv, a16);
-                __m128i a32 = _mm_unpacklo_epi16(a16, zero);
                 __m128i m32 = _mm_unpacklo_epi16(m16, zero);
-                r = Select(_mm_cmpeq_epi32(a32, full), cvec, r);
-                r = Select(_mm_cmpeq_epi32(m32, zero), dv, r);
+                if (opacity == 255) r = Select(_mm_cmpeq_epi32(m32, full), cvec, r);
+                if ((m4 - 0x01010101u) & ~m4 & 0x80808080u)  // some mask byte is 0
+                    r = Select(_mm_cmpeq_epi32(m32, zero), dv, r);
                 Store(p, Select(rgb, r, dv));
             }
         }

@@ -131,6 +131,19 @@ TEST_F(DisplayTest, ALostPrimaryIsGivenBackAndTheNextFrameIsShown) {
     EXPECT_EQ(headless::PresentedFrames(), before + 1);
 }
 
+TEST_F(DisplayTest, ALostBackSurfaceAsTheDrawingTargetIsGivenBackByThePresent) {
+    Open(32);
+    DrawingSurfaceSetting = 1;
+    ApplyDrawingSurfaceSetting();
+    headless::MarkSurfacesLost();
+    PresentScreen();  // restores the primary
+    PresentScreen();  // restores the back surface and shows it
+    uint8_t* bits;
+    int pitch;
+    EXPECT_EQ(ScreenSurface.Lock(&bits, &pitch, nullptr), 1);
+    ScreenSurface.Unlock();
+}
+
 TEST_F(DisplayTest, ADisplayThatCannotBeOpenedFailsTheCreation) {
     plat::InjectFault("display");
     DisplayBpp = 32;
