@@ -218,6 +218,25 @@ TEST_F(SurfaceTest, AFailedCreationIsReportedToTheDebugger) {
     EXPECT_EQ(headless::DebugLines().back(), "CDDS7::CreateSurface( CreateSurface )\n");
 }
 
+TEST_F(SurfaceTest, BareSurfacesTakeTheMemoryKindAskedFor) {
+    struct Case {
+        int memory;
+        uint32_t caps;
+        bool canBeLost;
+    };
+    for (Case c : {Case{0, SURFACE_OFFSCREEN, true}, Case{1, SURFACE_OFFSCREEN | SURFACE_VIDEO_MEMORY, true},
+                   Case{7, SURFACE_OFFSCREEN | SURFACE_SYSTEM_MEMORY, false}}) {
+        MemSurface* s = nullptr;
+        ASSERT_EQ(CreateOffscreenSurface(&s, 32, 16, c.memory), 0);
+        EXPECT_EQ(s->Caps(), c.caps);
+        EXPECT_EQ(s->CanBeLost(), c.canBeLost);
+        EXPECT_EQ(s->BitsPerPixel(), DrawingBpp);
+        s->Release();
+    }
+    MemSurface* s = nullptr;
+    EXPECT_EQ(CreateOffscreenSurface(&s, 0, 16, 0), -1);
+}
+
 // ---------------------------------------------------------------- masks
 
 TEST(AlphaMaskTest, CreatePadsRowsToFourBytesWithZeros) {
