@@ -68,6 +68,20 @@ constexpr int32_t COMMAND_TOGGLE_SCREEN = 40011;
 bool PollEvent(Event& event);  // takes one waiting event
 void WaitEvent();              // blocks until an event may wait
 
+// While text input is on (SetTextInput), the backend also keeps, apart from
+// the events above, what a one-line text box needs: committed text, the
+// input method's composition (empty when it ends), the Backspace and Enter
+// keys and left clicks at client x, y. Texts are Shift-JIS. Turning text
+// input off drops what was not taken.
+enum class TextEventKind { Commit, Composition, Backspace, Enter, Click };
+struct TextEvent {
+    TextEventKind kind = TextEventKind::Commit;
+    std::string text;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+bool PollTextEvent(TextEvent& event);
+
 // ---------------------------------------------------------------- time
 uint32_t Ticks();  // milliseconds, wraps at 32 bits
 void SleepMs(uint32_t ms);

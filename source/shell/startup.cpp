@@ -114,7 +114,7 @@ int StartUp() {
     ResetBacklog();
     SeedRandom(plat::UnixTimeSeconds());
 
-    SceneTask.Routine = StartupLogoTask;
+    SceneTask.Routine = EnterStartup;
     SceneTask.Next = nullptr;
     AppFlags |= APP_STARTED | APP_NOT_SWITCHING;
     UpdateFrameClock();

@@ -85,6 +85,7 @@ void HeadlessTest::SetUp() {
 }
 
 void HeadlessTest::TearDown() {
+    EXPECT_EQ(headless::UnansweredTextDialogs(), 0u) << "a text dialog waited for input the test did not script";
     if (MainWindowAlive()) CloseMainWindow();
     std::error_code ignored;
     std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);

@@ -1,5 +1,6 @@
 #include "platform/headless/headless.h"
 #include "platform/faults.h"
+#include "platform/headless/headless_audio.h"
 
 #include <cstddef>
 
@@ -42,6 +43,9 @@ struct State {
     headless::Frame frame;
     bool surfacesLost = false;
     std::vector<std::string> pages;
+    bool textInput = false;
+    std::deque<plat::TextEvent> textEvents;
+    uint32_t unansweredDialogs = 0;
 };
 
 // Never destroyed: global objects of the game (the node pool's leak report,
@@ -66,6 +70,7 @@ int BytesPerPixel(plat::PixelLayout layout) {
 namespace headless {
 
 void Reset() {
+    ResetSound();
     S() = State{};
     plat::ClearFaults();
 }
@@ -109,6 +114,22 @@ uint32_t PresentedFrames() { return S().presented; }
 const Frame& LastFrame() { return S().frame; }
 void MarkSurfacesLost() { S().surfacesLost = true; }
 const std::vector<std::string>& OpenedPages() { return S().pages; }
+
+bool TextInputOn() { return S().textInput; }
+void QueueTextEvent(plat::TextEvent event) { S().textEvents.push_back(std::move(event)); }
+void QueueTextInput(const std::string& utf8) {
+    QueueTextEvent({plat::TextEventKind::Commit, plat::Utf8ToSjis(utf8)});
+}
+void QueueComposition(const std::string& utf8) {
+    QueueTextEvent({plat::TextEventKind::Composition, plat::Utf8ToSjis(utf8)});
+}
+void QueueTextAnswer(const std::string& utf8) {
+    for (int i = 0; i < TEXT_ANSWER_CLEARS; ++i) QueueTextEvent({plat::TextEventKind::Backspace, {}});
+    QueueTextInput(utf8);
+    QueueTextEvent({plat::TextEventKind::Enter, {}});
+}
+size_t PendingTextEvents() { return S().textEvents.size(); }
+uint32_t UnansweredTextDialogs() { return S().unansweredDialogs; }
 
 }  // namespace headless
 
@@ -168,7 +189,19 @@ void GetWindowPosition(int& x, int& y) {
 }
 bool IsMinimised() { return S().minimised; }
 void Minimise() { S().minimised = true; }
-void SetTextInput(bool) {}
+void SetTextInput(bool on) {
+    // Scripted text waits for the box that takes it: only the real device
+    // drops what nobody took.
+    S().textInput = on;
+}
+
+bool PollTextEvent(TextEvent& event) {
+    State& s = S();
+    if (!s.textInput || s.textEvents.empty()) return false;
+    event = std::move(s.textEvents.front());
+    s.textEvents.pop_front();
+    return true;
+}
 
 bool PollEvent(Event& event) {
     State& s = S();
@@ -190,12 +223,24 @@ void WaitEvent() {
         s.idle();
         if (!s.events.empty()) return;
     }
+    if (s.textInput && s.textEvents.empty()) {
+        // A text box waits for typing that no test scripted: it would wait
+        // for ever, so the window is closed and the miss is counted.
+        ++s.unansweredDialogs;
+        s.debugLines.emplace_back("headless: a text dialog waits for input that was not scripted\n");
+        s.events.push_back({EventKind::Close});
+        return;
+    }
     s.ticks += 50;
     if (s.events.empty() && !s.idle) s.events.push_back({EventKind::Close});
 }
 
 uint32_t Ticks() { return S().ticks; }
-void SleepMs(uint32_t ms) { S().ticks += ms == 1 ? S().frameStep : ms; }
+void SleepMs(uint32_t ms) {
+    S().ticks += ms == 1 ? S().frameStep : ms;
+    // Sound plays along with virtual time: what the frames let pass is mixed.
+    if (headless::SoundDeviceOpen()) headless::PumpSoundToClock();
+}
 uint32_t UnixTimeSeconds() { return S().unixTime; }
 
 bool ReadKeyboard(uint8_t keys[256]) {

@@ -78,4 +78,19 @@ void MarkSurfacesLost();  // the next TakeSurfaceLoss reports a loss
 
 const std::vector<std::string>& OpenedPages();
 
+// Text input: what the one-line text dialog takes, scripted ahead. Texts are
+// UTF-8 here and reach the program as Shift-JIS. A dialog that waits with
+// nothing scripted closes the window and is counted (the harness fails the
+// test) instead of blocking.
+bool TextInputOn();
+void QueueTextEvent(plat::TextEvent event);
+void QueueTextInput(const std::string& utf8);   // one committed text
+void QueueComposition(const std::string& utf8); // the input method's composition
+// A whole answer: the box emptied (TEXT_ANSWER_CLEARS Backspaces), the text
+// committed, Enter.
+constexpr int TEXT_ANSWER_CLEARS = 16;
+void QueueTextAnswer(const std::string& utf8);
+size_t PendingTextEvents();
+uint32_t UnansweredTextDialogs();
+
 }  // namespace headless

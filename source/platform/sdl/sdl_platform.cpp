@@ -32,6 +32,8 @@ bool SurfacesLost = false;
 uint32_t LastWheelTick = 0;
 int InstanceSocket = -1;
 std::deque<Event> Pending;
+bool TextInputOn = false;
+std::deque<TextEvent> PendingText;
 
 Uint32 TextureFormat(PixelLayout layout) {
     switch (layout) {
@@ -54,7 +56,36 @@ void CheckInstanceSocket() {
     }
 }
 
+int32_t ClampX(int x) { return x < 0 ? 0 : (x > 639 ? 639 : x); }
+int32_t ClampY(int y) { return y < 0 ? 0 : (y > 479 ? 479 : y); }
+
+// What the text box takes goes to its own queue; the window events stay as
+// they are.
+void TranslateText(const SDL_Event& e) {
+    if (!TextInputOn) return;
+    switch (e.type) {
+        case SDL_TEXTINPUT: PendingText.push_back({TextEventKind::Commit, Utf8ToSjis(e.text.text)}); break;
+        case SDL_TEXTEDITING:
+            PendingText.push_back({TextEventKind::Composition, Utf8ToSjis(e.edit.text)});
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.mod & KMOD_ALT) break;
+            if (e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE)
+                PendingText.push_back({TextEventKind::Backspace, {}});
+            else if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+                                       e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))
+                PendingText.push_back({TextEventKind::Enter, {}});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                PendingText.push_back({TextEventKind::Click, {}, ClampX(e.button.x), ClampY(e.button.y)});
+            break;
+        default: break;
+    }
+}
+
 bool Translate(const SDL_Event& e, Event& out) {
+    TranslateText(e);
     switch (e.type) {
         case SDL_QUIT: out = {EventKind::Close}; return true;
         case SDL_WINDOWEVENT:
@@ -172,6 +203,9 @@ bool CreateMainWindow(const char* title, bool windowed, int x, int y) {
     Uint32 flags = SDL_WINDOW_SHOWN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     Window = SDL_CreateWindow(title, windowed ? x : 0, windowed ? y : 0, 640, 480, flags);
     if (!Window) return false;
+    // SDL starts with text input on; the input method stays off until a
+    // text box asks for it.
+    SDL_StopTextInput();
     SDL_RaiseWindow(Window);
     return true;
 }
@@ -206,10 +240,19 @@ void Minimise() {
 }
 
 void SetTextInput(bool on) {
+    TextInputOn = on;
+    PendingText.clear();
     if (on)
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
+}
+
+bool PollTextEvent(TextEvent& event) {
+    if (PendingText.empty()) return false;
+    event = std::move(PendingText.front());
+    PendingText.pop_front();
+    return true;
 }
 
 bool PollEvent(Event& event) {

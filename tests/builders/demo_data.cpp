@@ -1,0 +1,400 @@
+#include "builders/demo_data.h"
+
+#include "builders/archive_builder.h"
+#include "builders/resident_images.h"
+#include "builders/script_asm.h"
+#include "builders/soundpack_builder.h"
+#include "graphics/glyphfont.h"
+#include "graphics/resourcekeys.h"
+#include "platform/platform.h"
+#include "shell/sjis.h"
+#include "sound/soundtables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace builders {
+
+namespace {
+
+// ------------------------------------------------------------ drawing
+
+uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 0xFF) {
+    return (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a;
+}
+
+uint32_t Mix(uint32_t from, uint32_t to, double t) {
+    auto channel = [&](int shift) {
+        const double a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
+        return uint32_t(std::lround(a + (b - a) * t)) << shift;
+    };
+    return channel(24) | channel(16) | channel(8) | channel(0);
+}
+
+void VerticalGradient(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint32_t top, uint32_t bottom) {
+    for (uint32_t row = 0; row < h; ++row) p.Fill(x, y + row, w, 1, Mix(top, bottom, h > 1 ? double(row) / (h - 1) : 0));
+}
+
+void Frame(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint32_t colour, uint32_t thickness = 1) {
+    p.Fill(x, y, w, thickness, colour);
+    p.Fill(x, y + h - thickness, w, thickness, colour);
+    p.Fill(x, y, thickness, h, colour);
+    p.Fill(x + w - thickness, y, thickness, h, colour);
+}
+
+void Disc(Picture& p, double cx, double cy, double radius, uint32_t colour) {
+    for (int y = int(cy - radius); y <= int(cy + radius); ++y)
+        for (int x = int(cx - radius); x <= int(cx + radius); ++x)
+            if (x >= 0 && y >= 0 && uint32_t(x) < p.width && uint32_t(y) < p.height &&
+                (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius)
+                p.Set(uint32_t(x), uint32_t(y), colour);
+}
+
+// Text in the program's own glyph fonts, blended in by its coverage. `x` is
+// the left edge, or the centre with `centred`.
+void Text(Picture& p, int x, int y, const std::string& utf8, int height, uint32_t colour, bool centred = false,
+          bool shadow = false) {
+    CGlyphFont font;
+    if (!font.Create(height, SJ("ＭＳ ゴシック"), 700) || !font.BindDC(0)) return;
+    const std::string sjis = plat::Utf8ToSjis(utf8);
+    TextSize size;
+    font.Measure(&size, sjis.c_str());
+    if (size.Width <= 0 || size.Height <= 0) return;
+    std::vector<uint8_t> coverage(size_t(size.Width) * size.Height);
+    if (!font.Render(coverage.data(), size, size.Width, sjis.c_str())) return;
+    if (centred) x -= size.Width / 2;
+    auto blend = [&](int ox, int oy, uint32_t c) {
+        for (int row = 0; row < size.Height; ++row)
+            for (int col = 0; col < size.Width; ++col) {
+                const int px = ox + col, py = oy + row;
+                if (px < 0 || py < 0 || uint32_t(px) >= p.width || uint32_t(py) >= p.height) continue;
+                const uint8_t a = coverage[size_t(row) * size.Width + col];
+                if (!a) continue;
+                uint8_t* d = p.At(uint32_t(px), uint32_t(py));
+                const uint32_t under = Rgba(d[0], d[1], d[2], d[3]);
+                const uint32_t over = (c & 0xFFFFFF00) | d[3];
+                p.Set(uint32_t(px), uint32_t(py), Mix(under, over, a / 255.0));
+            }
+    };
+    if (shadow) blend(x + 2, y + 2, Rgba(0, 0, 0));
+    blend(x, y, colour);
+}
+
+EntrySpec Png(const Picture& p) { return PngEntry(p, {PngColour::Rgb}); }
+
+std::string MenuArchive() { return ".\\HD\\Menu00.aif"; }
+
+// ------------------------------------------------------------ menu pictures
+
+constexpr uint32_t NIGHT = 0x141C3CFF;
+constexpr uint32_t DUSK = 0x4A3A6EFF;
+constexpr uint32_t GOLD = 0xF0C85AFF;
+constexpr uint32_t WHITE = 0xFFFFFFFF;
+
+Picture Logo() {
+    Picture p(640, 480);
+    VerticalGradient(p, 0, 0, 640, 480, Rgba(0, 0, 0), NIGHT);
+    for (int i = 0; i < 5; ++i) Disc(p, 320 - 120 + i * 60, 180, 6, GOLD);
+    Text(p, 320, 200, "PALISAN", 72, WHITE, true, true);
+    Text(p, 320, 300, "demo data set", 20, Rgba(0xB0, 0xB8, 0xD0), true);
+    return p;
+}
+
+void LinkButton(Picture& p, uint32_t x, uint32_t y, const std::string& label, bool lit) {
+    VerticalGradient(p, x, y, 388, 35, lit ? Rgba(0xFF, 0xE6, 0x8C) : Rgba(0x30, 0x38, 0x60),
+                     lit ? Rgba(0xD8, 0xA0, 0x30) : Rgba(0x18, 0x1C, 0x38));
+    Frame(p, x, y, 388, 35, lit ? WHITE : GOLD);
+    Text(p, int(x) + 194, int(y) + 8, label, 20, lit ? Rgba(0x30, 0x20, 0x00) : WHITE, true);
+}
+
+constexpr const char* LINK_LABELS[2] = {"タイトルへ進む", "ウェブページを開く"};
+
+Picture LinkPage() {
+    Picture p(640, 480);
+    VerticalGradient(p, 0, 0, 640, 480, NIGHT, DUSK);
+    Text(p, 40, 60, "Palisan", 48, WHITE, false, true);
+    Text(p, 40, 130, "デモデータで遊んでいます。", 22, Rgba(0xE0, 0xE0, 0xF0));
+    Text(p, 40, 165, "絵も音もすべてプログラムが作ったものです。", 18, Rgba(0xC0, 0xC8, 0xE0));
+    LinkButton(p, 244, 339, LINK_LABELS[0], false);
+    LinkButton(p, 244, 393, LINK_LABELS[1], false);
+    return p;
+}
+
+Picture LinkHighlights() {
+    Picture p(388, 70);
+    LinkButton(p, 0, 0, LINK_LABELS[0], true);
+    LinkButton(p, 0, 35, LINK_LABELS[1], true);
+    return p;
+}
+
+Picture TitlePicture() {
+    Picture p(640, 480);
+    VerticalGradient(p, 0, 0, 640, 300, Rgba(0x40, 0x70, 0xC0), Rgba(0xF0, 0xB0, 0x80));
+    VerticalGradient(p, 0, 300, 640, 180, Rgba(0x30, 0x60, 0x30), Rgba(0x10, 0x28, 0x10));
+    // Hills and a castle on the horizon.
+    for (int x = 0; x < 640; ++x) {
+        const int top = 300 - int(30 * std::sin(x / 70.0) + 20);
+        p.Fill(uint32_t(x), uint32_t(top), 1, uint32_t(300 - top), Rgba(0x38, 0x68, 0x38));
+    }
+    p.Fill(480, 200, 60, 100, Rgba(0x60, 0x60, 0x78));
+    for (int i = 0; i < 4; ++i) p.Fill(480 + i * 16, 188, 10, 12, Rgba(0x60, 0x60, 0x78));
+    p.Fill(502, 260, 16, 40, Rgba(0x30, 0x24, 0x20));
+    Text(p, 320, 70, "PALISAN", 80, WHITE, true, true);
+    Text(p, 320, 170, "― デモ版 ―", 24, Rgba(0xFF, 0xF0, 0xD0), true, true);
+    return p;
+}
+
+struct ButtonLabel {
+    uint32_t row;
+    const char* text;
+};
+constexpr ButtonLabel MENU_LABELS[] = {
+    {0, "はじめから"}, {40, "つづきから"}, {80, "おまけ"},     {120, "終了"},
+    {160, "音楽鑑賞"}, {240, "回想シーン"}, {280, "名前の変更"}, {320, "戻る"},
+};
+
+Picture ButtonSheet() {
+    Picture p(430, 460, Rgba(0, 0, 0));
+    for (const ButtonLabel& b : MENU_LABELS) {
+        // Hovered cell at x 0, normal cell at x 215.
+        VerticalGradient(p, 0, b.row, 215, 40, Rgba(0xFF, 0xE6, 0x8C), Rgba(0xD8, 0xA0, 0x30));
+        Frame(p, 0, b.row, 215, 40, WHITE, 2);
+        Text(p, 107, int(b.row) + 9, b.text, 22, Rgba(0x30, 0x20, 0x00), true);
+        VerticalGradient(p, 215, b.row, 215, 40, Rgba(0x28, 0x30, 0x58), Rgba(0x10, 0x14, 0x30));
+        Frame(p, 215, b.row, 215, 40, GOLD, 2);
+        Text(p, 215 + 107, int(b.row) + 9, b.text, 22, WHITE, true, true);
+    }
+    // The name dialog's background.
+    VerticalGradient(p, 0, 360, 280, 100, Rgba(0x38, 0x48, 0x88), Rgba(0x18, 0x20, 0x48));
+    Frame(p, 0, 360, 280, 100, GOLD, 2);
+    return p;
+}
+
+// The resident table's Menu00 row (the load-bar sheet), drawn as a bar.
+EntrySpec LoadBarEntry() {
+    Picture p(288, 40, Rgba(0x20, 0x20, 0x40));
+    Frame(p, 0, 0, 288, 40, GOLD);
+    EntrySpec entry = RawEntry(p);
+    WithCells(entry, {{0, 0, 0, 0, 288, 40}});
+    return entry;
+}
+
+EntrySpec Filler() {
+    EntrySpec entry = RawEntry(Picture(8, 8, 0x808080FF));
+    WithCells(entry, {{0, 0, 0, 0, 8, 8}});
+    return entry;
+}
+
+// ------------------------------------------------------------ story pictures
+
+Picture Town(bool dusk) {
+    Picture p(640, 480);
+    VerticalGradient(p, 0, 0, 640, 320, dusk ? Rgba(0x50, 0x30, 0x70) : Rgba(0x70, 0xA8, 0xE8),
+                     dusk ? Rgba(0xF0, 0x90, 0x50) : Rgba(0xD0, 0xE8, 0xF8));
+    VerticalGradient(p, 0, 320, 640, 160, Rgba(0xA0, 0x90, 0x78), Rgba(0x60, 0x50, 0x40));
+    const uint32_t walls[] = {Rgba(0xC8, 0xB0, 0x90), Rgba(0xB0, 0x98, 0x80), Rgba(0xD8, 0xC8, 0xA8)};
+    for (int i = 0; i < 6; ++i) {
+        const uint32_t x = 10 + uint32_t(i) * 105, h = 120 + uint32_t((i * 37) % 90), top = 320 - h;
+        p.Fill(x, top, 90, h, walls[i % 3]);
+        p.Fill(x - 5, top - 12, 100, 12, Rgba(0x90, 0x40, 0x30));
+        for (uint32_t wy = top + 16; wy + 20 < 320; wy += 34)
+            for (uint32_t wx = x + 12; wx + 16 < x + 90; wx += 28)
+                p.Fill(wx, wy, 16, 20, dusk ? Rgba(0xFF, 0xD8, 0x70) : Rgba(0x50, 0x68, 0x90));
+    }
+    return p;
+}
+
+constexpr uint32_t KEY = 0xFF00FFFF;  // magenta: the faces' colour key
+
+Picture Face(uint32_t hair, uint32_t eyes) {
+    Picture p(235, 235, KEY);
+    Disc(p, 117, 130, 80, Rgba(0xF8, 0xD8, 0xC0));
+    for (int y = 40; y < 110; ++y)
+        for (int x = 30; x < 205; ++x)
+            if ((x - 117) * (x - 117) + (y - 118) * (y - 118) <= 88 * 88 && y < 95 + (x % 23) / 2)
+                p.Set(uint32_t(x), uint32_t(y), hair);
+    Disc(p, 88, 135, 9, eyes);
+    Disc(p, 146, 135, 9, eyes);
+    p.Fill(102, 178, 30, 4, Rgba(0xC0, 0x60, 0x60));
+    return p;
+}
+
+// ------------------------------------------------------------ sound
+
+std::vector<uint8_t> Melody(const std::vector<double>& notes, uint32_t framesPerNote, uint32_t channels) {
+    std::vector<ToneStep> steps;
+    for (double n : notes) steps.push_back({n, framesPerNote});
+    return EncodeVorbis(ToneSequence(steps, channels, 44'100, 0.25), 0.2f);
+}
+
+double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+
+int32_t Position(std::span<const int32_t> keys, int32_t key, const char* what) {
+    const int32_t position = BinarySearchKey(keys, key);
+    if (position < 0) throw std::runtime_error(std::string("no ") + what + " number " + std::to_string(key));
+    return position;
+}
+
+// An archive whose entries sit at the given positions; the others are filler.
+std::vector<uint8_t> ArchiveAt(std::map<int32_t, EntrySpec> entries) {
+    ArchiveBuilder builder;
+    const int32_t count = entries.empty() ? 0 : entries.rbegin()->first + 1;
+    for (int32_t i = 0; i < count; ++i) {
+        auto found = entries.find(i);
+        builder.Add(found != entries.end() ? std::move(found->second) : Filler());
+    }
+    return builder.Build();
+}
+
+// Voice, style 2 (bottom), face set and number; 255 shows no face.
+constexpr const char* STORY = R"(
+    SCOM_BGM 1
+    SCOM_SCENE 1000
+    SCOM_SHOW
+top:
+    SCOM_MSG 10020001, 2, 0, 1, "……ここは、どこだろう。#見覚えのない町並みが広がっている。#"
+    SCOM_MSG 10020002, 2, 2, 1, "やっと目を覚ましたのね。#ここはパリサンの町。#あなた、広場で倒れていたのよ。#"
+    SCOM_CHOICE 2, 1, 0, "町を見て回る#もう少し休む#"
+    SCOM_IFEQ v0, 1, walk
+    SCOM_MSG 0, 2, 2, 1, "そう、無理はしないでね。#"
+    SCOM_GOTO done
+walk:
+    SCOM_BGTRANS3 0, 1001
+    SCOM_MSG 0, 2, 0, 1, "日が傾いてきた。#にぎやかな町だ。#"
+done:
+    SCOM_MSG 0, 2, 255, 0, "デモはここまでです。#最初の場面に戻ります。#"
+    SCOM_BG 1000
+    SCOM_GOTO top
+)";
+
+}  // namespace
+
+DemoFiles DemoMenuImages() {
+    std::map<int32_t, EntrySpec> entries;
+    entries[1] = LoadBarEntry();
+    entries[2] = Png(TitlePicture());
+    entries[3] = Png(ButtonSheet());
+    entries[4] = Png(Logo());
+    entries[5] = Png(LinkPage());
+    entries[7] = Png(LinkHighlights());
+    return {{MenuArchive(), ArchiveAt(std::move(entries))}};
+}
+
+DemoFiles DemoSoundEffects() {
+    // Entries in location order: every set in use, each its own short tone;
+    // the menus' three are told apart by ear.
+    std::map<uint16_t, std::vector<uint8_t>> byLocation;
+    for (const BattleSeRow& row : BATTLE_SE_TABLE) {
+        if (!row.InUse || row.Location == SE_NO_LOCATION) continue;
+        std::vector<double> notes;
+        if (row.Number == 37)
+            notes = {Note(3), Note(10)};  // decide: up a fifth
+        else if (row.Number == 38)
+            notes = {Note(15)};  // cursor: a short high tick
+        else if (row.Number == 62)
+            notes = {Note(-14), Note(-15)};  // refusal: low
+        else
+            notes = {Note((row.Number % 24) - 12)};
+        byLocation[row.Location] = Melody(notes, row.Number == 38 ? 1'800 : 3'300, 1);
+    }
+    DemoFiles files;
+    std::map<int, std::vector<SoundPackItem>> packs;
+    for (auto& [location, stream] : byLocation) {
+        auto& items = packs[location / SOUND_ENTRIES_PER_PACK];
+        if (items.size() != location % SOUND_ENTRIES_PER_PACK) throw std::runtime_error("sound-effect gap");
+        items.push_back({std::move(stream)});
+    }
+    for (auto& [pack, items] : packs) {
+        char path[64];
+        std::snprintf(path, sizeof path, ".\\HD\\SEBtl%02d.dat", pack);
+        files[path] = BuildSoundPack(items);
+    }
+    return files;
+}
+
+DemoFiles DemoMusic() {
+    // A major-key walk for the title, a calmer one for the story; every other
+    // number a short chord tone, so that each can be played.
+    const std::vector<double> title = {Note(3),  Note(7),  Note(10), Note(15), Note(14), Note(10), Note(7), Note(10),
+                                       Note(8),  Note(12), Note(15), Note(20), Note(19), Note(15), Note(12), Note(3)};
+    const std::vector<double> story = {Note(0), Note(4), Note(7), Note(4), Note(5), Note(9), Note(12), Note(9),
+                                       Note(7), Note(4), Note(2), Note(-1), Note(0), Note(4), Note(0), Note(-5)};
+    std::vector<SoundPackItem> items;
+    for (int32_t number : BGM_NUMBERS) {
+        if (number == 23)
+            items.push_back({Melody(title, 11'025, 2), 0});
+        else if (number == DEMO_STORY_BGM)
+            items.push_back({Melody(story, 13'230, 2), 0});
+        else
+            items.push_back({Melody({Note(number % 12)}, 22'050, 2), 0});
+    }
+    if (items.size() > size_t(BGM_ENTRIES_PER_PACK)) throw std::runtime_error("more music than one pack holds");
+    return {{".\\HD\\BGM.dat", BuildSoundPack(items)}};
+}
+
+DemoFiles DemoStory() {
+    DemoFiles files;
+    std::map<int32_t, EntrySpec> backgrounds;
+    backgrounds[Position(BACKGRD_KEYS, DEMO_BACKGROUNDS[0], "background")] = Png(Town(false));
+    backgrounds[Position(BACKGRD_KEYS, DEMO_BACKGROUNDS[1], "background")] = Png(Town(true));
+    for (const auto& [position, entry] : backgrounds)
+        if (position >= 64) throw std::runtime_error("a background outside the first archive");
+    files[".\\HD\\Backgrd00.aif"] = ArchiveAt(std::move(backgrounds));
+
+    // Faces: set 0 (the hero) and set 2, picture 1 of each.
+    std::map<int32_t, EntrySpec> faces;
+    faces[Position(FACE_KEYS, 0 * 100 + 1, "face")] = Png(Face(Rgba(0x30, 0x40, 0x90), Rgba(0x20, 0x30, 0x60)));
+    faces[Position(FACE_KEYS, 2 * 100 + 1, "face")] = Png(Face(Rgba(0xB0, 0x30, 0x30), Rgba(0x40, 0x80, 0x30)));
+    files[".\\HD\\Face00.aif"] = ArchiveAt(std::move(faces));
+
+    // Voices: a rising and a falling murmur in place of speech.
+    std::vector<SoundPackItem> voices;
+    for (int32_t id : DEMO_VOICES) {
+        if (Position(VOICE_KEYS, id, "voice") != int32_t(voices.size()))
+            throw std::runtime_error("the demo voices are not the first ones");
+        const bool first = voices.empty();
+        std::vector<ToneStep> steps;
+        for (int i = 0; i < 10; ++i) steps.push_back({first ? 180.0 + i * 12 : 320.0 - i * 10, 3'000});
+        voices.push_back({EncodeVorbis(ToneSequence(steps, 1, 44'100, 0.3), 0.2f)});
+    }
+    files["CD/BV0000"] = BuildSoundPack(voices);
+
+    script_asm::Script script = script_asm::AssembleOrThrow(STORY);
+    char path[64];
+    std::snprintf(path, sizeof path, ".\\HD\\Script\\%05d.bin", DEMO_SCENARIO);
+    files[path] = script_asm::FileImage(script);
+    return files;
+}
+
+const DemoFiles& DemoDataFiles() {
+    static const DemoFiles all = [] {
+        DemoFiles files;
+        for (DemoFiles part : {DemoMenuImages(), DemoSoundEffects(), DemoMusic(), DemoStory()})
+            files.merge(part);
+        return files;
+    }();
+    return all;
+}
+
+bool WriteDemoData(const std::string& root, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    try {
+        if (!WriteResidentImages(root)) return fail("the resident images cannot be written");
+        // The set's Menu00 takes the place of the resident one: it holds the
+        // resident entry too.
+        for (const auto& [path, bytes] : DemoDataFiles()) {
+            const std::string file = root + path;
+            if (!WriteGameFile(file.c_str(), bytes)) return fail("cannot write " + file);
+        }
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    return true;
+}
+
+}  // namespace builders

@@ -1,0 +1,41 @@
+// The demo data set: a small game made from nothing but code. Placeholder
+// pictures drawn here (with their texts rendered in the program's own glyph
+// fonts), tones for the music, the voices and the sound effects, and a short
+// story script. It is test data and a showcase, not content of the game.
+//
+// Version one holds what the front end needs and a first story scene: every
+// resident image, the menu pictures of the logo, link page and title, every
+// battle sound-effect set, the music, and scenario 10 (a background, a few
+// text pages with a voice and faces, and a choice).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace builders {
+
+// Game path (".\HD\Menu00.aif") to file contents.
+using DemoFiles = std::map<std::string, std::vector<uint8_t>>;
+
+// The parts, each a set of files.
+DemoFiles DemoMenuImages();   // Menu00 with the resident entry and the screens' pictures
+DemoFiles DemoSoundEffects(); // every battle sound-effect set in use
+DemoFiles DemoMusic();        // every music number; the title's and the story's are tunes
+DemoFiles DemoStory();        // scenario 10 with its backgrounds, faces and voices
+
+// Every file of the set, built once per process and kept.
+const DemoFiles& DemoDataFiles();
+
+// Writes the resident images and the set below `root` (a folder ending in
+// '/', or "" for the current folder). False with the reason in `error`.
+bool WriteDemoData(const std::string& root, std::string* error = nullptr);
+
+// Story constants the tests share with the script.
+constexpr int32_t DEMO_SCENARIO = 10;
+constexpr int32_t DEMO_BACKGROUNDS[2] = {1000, 1001};
+constexpr int32_t DEMO_VOICES[2] = {10020001, 10020002};
+constexpr int32_t DEMO_STORY_BGM = 1;
+
+}  // namespace builders
