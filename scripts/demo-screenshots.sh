@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Plays the demo data set on a virtual display and keeps screenshots of the
+# start-up logo, the link page and the title (hovered and with the extra
+# menu) in build/demo-screenshots (or the folder given as $1).
+#
+#   bash scripts/demo-screenshots.sh [OUTPUT_FOLDER]
+#
+# PALISAN_SKIP_INSTALL=1 skips the package installation; PALISAN_BUILD_DIR
+# builds elsewhere than build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-build/demo-screenshots}
+
+if [ "${PALISAN_SKIP_INSTALL:-0}" != 1 ]; then
+  scripts/install-deps.sh
+  SUDO=""
+  if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends \
+    xvfb xauth xdotool imagemagick
+fi
+
+build=${PALISAN_BUILD_DIR:-build}
+scripts/build.sh "$build" -DPALISAN_BENCH=OFF -DPALISAN_TESTS=OFF
+demo=${PALISAN_DEMO_DIR:-$build/demo}
+mkdir -p "$demo" "$out"
+"$build/palisan-demo" "$demo"
+cp "$build/palisan" "$demo/palisan"
+
+# A display of our own; the highest free number below 100.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] && [ "$display" -gt 10 ]; do display=$((display - 1)); done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+game=""
+cleanup() {
+  # The game first (SIGTERM closes its window in order), then the display.
+  if [ -n "$game" ]; then
+    kill "$game" 2>/dev/null || true
+    wait "$game" 2>/dev/null || true
+  fi
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$display"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+# No sound device is needed for pictures.
+SDL_AUDIODRIVER=dummy "$demo/palisan" &
+game=$!
+window=$(xdotool search --sync --name '^Palisan$' | head -n 1)
+
+# A click as a hand makes it: the game samples the buttons once a frame.
+click() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+}
+
+shot() {
+  import -window "$window" "$out/$1.png"
+  echo "kept $out/$1.png"
+}
+
+# The logo fades in over 1.2 s and holds 2 s after the sound effects load;
+# the link page then cross-fades in over 1.2 s.
+sleep 2
+shot 1-logo
+sleep 4
+xdotool mousemove --window "$window" 438 411
+sleep 0.5
+shot 2-link-page
+# On to the title: a 1.2 s fade out, a 0.6 s fade in.
+click 438 356
+sleep 3
+shot 3-title
+xdotool mousemove --window "$window" 320 295
+sleep 0.5
+shot 4-title-hovered
+click 320 375
+sleep 1.5
+shot 5-extra-menu
+# Back to the title, a new game: the name dialog, then the first story page.
+click 487 385
+sleep 1.5
+click 320 295
+sleep 1
+for _ in $(seq 8); do xdotool key BackSpace; done
+xdotool type --delay 60 'ゆうしゃ'
+sleep 0.5
+shot 6-name-dialog
+xdotool key Return
+sleep 6
+shot 7-story
