@@ -90,24 +90,23 @@ int CSpriteSheet::DrawCell(int mode, int x, int y, int32_t cell) {
     if (!Surface) return 0;
     if (cell < 0 || uint32_t(cell) >= CellCount()) return 0;
     const SpriteCell& c = Cells[size_t(cell)];
-    return DrawClipped(mode, x, y, c, {c.SrcX, c.SrcY, c.SrcX + c.Width, c.SrcY + c.Height});
+    return DrawClipped(mode, x, y, c, c.SrcX, c.SrcY, int64_t(c.SrcX) + c.Width, int64_t(c.SrcY) + c.Height);
 }
 
 int CSpriteSheet::DrawCellPart(int mode, int x, int y, plat::Rect adjust, int32_t cell) {
     if (!Surface) return 0;
     if (cell < 0 || uint32_t(cell) >= CellCount()) return 0;
     const SpriteCell& c = Cells[size_t(cell)];
-    const int left = c.SrcX + adjust.left, top = c.SrcY + adjust.top;
-    return DrawClipped(mode, x, y, c,
-                       {left, top, left + c.Width + adjust.right, top + c.Height + adjust.bottom});
+    const int64_t left = int64_t(c.SrcX) + adjust.left, top = int64_t(c.SrcY) + adjust.top;
+    return DrawClipped(mode, x, y, c, left, top, left + c.Width + adjust.right, top + c.Height + adjust.bottom);
 }
 
-int CSpriteSheet::DrawClipped(int mode, int x, int y, const SpriteCell& c, plat::Rect s) {
+int CSpriteSheet::DrawClipped(int mode, int x, int y, const SpriteCell& c, int64_t sl, int64_t st, int64_t sr,
+                              int64_t sb) {
     if (Surface->IsLost()) Surface->Restore();
     // In 64 bits: cell fields come from files and may be anything.
     int64_t dl = int64_t(x) - c.AnchorX, dt = int64_t(y) - c.AnchorY;
     int64_t dr = dl + c.Width, db = dt + c.Height;
-    int64_t sl = s.left, st = s.top, sr = s.right, sb = s.bottom;
     if (dr <= 0 || db <= 0 || dl >= SCREEN_WIDTH || dt >= SCREEN_HEIGHT) return 0;
     // One side only: a cell wider than the screen on both sides is cut on
     // the left.

@@ -71,5 +71,6 @@ public:
                     int x, int y);
 
 private:
-    int DrawClipped(int mode, int x, int y, const SpriteCell& c, plat::Rect source);
+    // The source's edges in 64 bits: stored cells and adjustments may be anything.
+    int DrawClipped(int mode, int x, int y, const SpriteCell& c, int64_t sl, int64_t st, int64_t sr, int64_t sb);
 };

@@ -109,16 +109,19 @@ TEST_F(SpriteTest, CellsAreClippedToTheScreenOnOneSide) {
 }
 
 TEST_F(SpriteTest, BrokenCellsDrawNothing) {
-    sheet.AllocCells(4 * 24);
+    sheet.AllocCells(5 * 24);
     sheet.Cells[0] = {0, 0, 60, 0, 16, 16};               // reaches past the sheet
     sheet.Cells[1] = {0, 0, -8, -8, 16, 16};              // starts before it
     sheet.Cells[2] = {INT32_MIN, INT32_MAX, 0, 0, 16, 16};  // a corner far off
     sheet.Cells[3] = {0, 0, 0, 0, INT32_MAX, INT32_MAX};
+    sheet.Cells[4] = {0, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};  // edges past 32 bits
     for (int mode : {0, 1, 2, 4, 5, 15})
-        for (int32_t cell = 0; cell < 4; ++cell) {
+        for (int32_t cell = 0; cell < 5; ++cell) {
             ClearScreen();
             sheet.DrawCell(mode, 100, 100, cell);
-            sheet.DrawCellPart(mode, 100, 100, {INT32_MAX, 0, 0, 0}, cell);
+            for (plat::Rect adjust : {plat::Rect{INT32_MAX, 0, 0, 0}, plat::Rect{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+                                      plat::Rect{0, 0, INT32_MAX, INT32_MAX}})
+                sheet.DrawCellPart(mode, 100, 100, adjust, cell);
         }
     SUCCEED() << "nothing overran";
 }
