@@ -1,33 +1,11 @@
 #include "sound/soundtables.h"
 
+#include "shell/keyruns.h"
+
 #include <array>
 #include <cstddef>
 
 namespace {
-
-struct KeyRun {
-    int32_t first, last;
-};
-
-// Tables are written as their runs of consecutive numbers and expanded at
-// compile time; N is checked against the runs. Unlike most key tables the
-// voice table repeats one id, so runs may touch the run before them.
-template <size_t N, size_t R>
-constexpr std::array<int32_t, N> Expand(const KeyRun (&runs)[R]) {
-    std::array<int32_t, N> keys{};
-    size_t n = 0;
-    int32_t previous = INT32_MIN;
-    for (const KeyRun& run : runs) {
-        if (run.first > run.last || run.first < previous) throw "runs must not descend";
-        for (int32_t k = run.first; k <= run.last; ++k) {
-            if (n == N) throw "more keys than the table holds";
-            keys[n++] = k;
-        }
-        previous = run.last;
-    }
-    if (n != N) throw "fewer keys than the table holds";
-    return keys;
-}
 
 constexpr KeyRun BGM_RUNS[] = {{1, 23}, {50, 50}};
 constexpr KeyRun SCENARIO_SE_RUNS[] = {{1, 47}, {49, 55}, {57, 59}, {61, 72}};
@@ -42,9 +20,9 @@ constexpr KeyRun VOICE_RUNS[] = {
     {20429999, 20429999}, {20839999, 20839999}, {20849999, 20849999}, {21019999, 21019999},
 };
 
-constexpr auto BGM = Expand<24>(BGM_RUNS);
-constexpr auto SCENARIO_SE = Expand<69>(SCENARIO_SE_RUNS);
-constexpr auto VOICES = Expand<547>(VOICE_RUNS);
+constexpr auto BGM = ExpandKeyRuns<24>(BGM_RUNS);
+constexpr auto SCENARIO_SE = ExpandKeyRuns<69>(SCENARIO_SE_RUNS);
+constexpr auto VOICES = ExpandKeyRuns<547>(VOICE_RUNS, true);
 static_assert(VOICES[482] == 10110029 && VOICES[484] == 10110029 && VOICES[546] == 21019999);
 
 // Rows in use with their voice counts; their locations are entries 0, 1, ...
