@@ -81,8 +81,10 @@ std::list<ResidentNode> ResidentImages;
 CAlphaDDS7* const RESIDENT_ALPHA[] = {&ShadowSurface, &DialogueSurface, &DialogueSurface2, &DialogueSurface3,
                                       &NameBarSurface};
 
-// Steps shared by both loaders: the decoders' format, the count and index
-// checks, and the entry.
+uint32_t Caps(int systemMemory) { return systemMemory ? SURFACE_SYSTEM_MEMORY : SURFACE_VIDEO_MEMORY; }
+
+}  // namespace
+
 bool ReadLoadableEntry(const char* file, int32_t index, AifEntry& entry) {
     CAIFDecode::SetPixelFormat(DisplayPixelFormat, DrawingBpp);
     const int32_t count = CAIFDecode::GetFileCount(file);
@@ -90,7 +92,7 @@ bool ReadLoadableEntry(const char* file, int32_t index, AifEntry& entry) {
         DebugPrintf(SJ("\tmcrLoadMask() : 指定ファイルが存在していないもしく不正なファイルです [ %s ]\n"), file);
         return false;
     }
-    if (count <= index) {
+    if (index < 0 || count <= index) {
         DebugPrintf(SJ("\tmcrLoadMask() : 指定インデックスが不正です [ Arc:%2d / Index:%2d ] / [ %s ]\n"), count, index,
                     file);
         return false;
@@ -98,10 +100,6 @@ bool ReadLoadableEntry(const char* file, int32_t index, AifEntry& entry) {
     return CAIFDecode::GetFileHeadder(entry, file, index) == 1;
 }
 
-uint32_t Caps(int systemMemory) { return systemMemory ? SURFACE_SYSTEM_MEMORY : SURFACE_VIDEO_MEMORY; }
-
-// Decodes the entry's picture into the whole of `picture` (and its alpha
-// channel into `alpha`); 0 when the surface cannot be locked.
 int DecodeInto(const char* file, int32_t index, CDDS7& picture, const CAlphaMask* alpha) {
     uint8_t* bits = nullptr;
     int pitch = 0;
@@ -114,8 +112,6 @@ int DecodeInto(const char* file, int32_t index, CDDS7& picture, const CAlphaMask
     picture.Unlock();
     return decoded;
 }
-
-}  // namespace
 
 int LoadSpriteImage(const char* fileName, int32_t index, CSpriteSheet& sheet, int create, int systemMemory) {
     char file[PATH_BUFFER];

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "graphics/alphasurface.h"
+#include "graphics/archive.h"
 #include "graphics/mask.h"
 #include "graphics/spritesheet.h"
 
@@ -15,6 +16,14 @@
 // else in video memory); without it the sheet's surface is reused. The
 // entry's data part, when it has one, becomes the cell table. 1/0; failures
 // go to the debugger only.
+// The steps every picture loader shares: the decoders' format, the count and
+// index checks (with their debug lines), and the entry.
+bool ReadLoadableEntry(const char* file, int32_t index, AifEntry& entry);
+// Decodes the entry's picture into the whole of `picture` (and its alpha
+// channel into `alpha`); the surface's size bounds the decode. 0 when the
+// surface cannot be locked or the picture not decoded.
+int DecodeInto(const char* file, int32_t index, CDDS7& picture, const CAlphaMask* alpha);
+
 int LoadSpriteImage(const char* file, int32_t index, CSpriteSheet& sheet, int create, int systemMemory);
 // Likewise into an alpha surface; a PNG's alpha channel fills its alpha, the
 // entry's separate alpha part (or its grey values) its mask.

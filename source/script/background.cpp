@@ -1,5 +1,7 @@
 #include "script/background.h"
 
+#include "graphics/resident.h"
+
 #include "graphics/archive.h"
 #include "graphics/drawsurfaces.h"
 #include "graphics/pixelformat.h"
@@ -49,19 +51,8 @@ CBgAnimation* RunningAnimation() {
 const std::array<BgAnimationRow, BGANI_ROWS> BGANI_TABLE = MakeBgAniTable();
 
 int mcrLoadMask(const char* file, int32_t index, CDDS7& target, int recreate, int systemMemory) {
-    CAIFDecode::SetPixelFormat(DisplayPixelFormat, DrawingBpp);
-    const int32_t count = CAIFDecode::GetFileCount(file);
-    if (count < 1) {
-        DebugPrintf(SJ("\tmcrLoadMask() : 指定ファイルが存在していないもしく不正なファイルです [ %s ]\n"), file);
-        return 0;
-    }
-    if (index < 0 || index >= count) {
-        DebugPrintf(SJ("\tmcrLoadMask() : 指定インデックスが不正です [ Arc:%2d / Index:%2d ] / [ %s ]\n"), count, index,
-                    file);
-        return 0;
-    }
     AifEntry entry;
-    if (CAIFDecode::GetFileHeadder(entry, file, index) != 1) return 0;
+    if (!ReadLoadableEntry(file, index, entry)) return 0;
     if (recreate) {
         target.ReleaseSurface();
         if (!target.CreateSurface(entry.Width, entry.Height,
@@ -69,21 +60,11 @@ int mcrLoadMask(const char* file, int32_t index, CDDS7& target, int recreate, in
             return 0;
     }
     if (!target.Surface) return 0;
-
-    uint8_t* bits = nullptr;
-    int pitch = 0;
-    uint32_t bpp = 0;
-    if (!target.LockEx(&bits, &pitch, &bpp, nullptr)) return 0;
-    // The surface's own size bounds the decode: a larger picture is cut.
-    const DecodeTarget into{bits, pitch, target.Width, target.Height, bpp};
-    const int decoded = CAIFDecode::LoadImage(file, index, &into, nullptr);
-    target.Unlock();
-    const auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bits));
-    if (decoded != 1) {
-        DebugPrintf("\tLoadImage(FAILED) : %d / %8X / [%s]\n", index, address, file);
+    if (DecodeInto(file, index, target, nullptr) != 1) {
+        DebugPrintf("\tLoadImage(FAILED) : %d / [%s]\n", index, file);
         return 0;
     }
-    DebugPrintf("\tLoadImage : %d / %8X / [%s]\n", index, address, file);
+    DebugPrintf("\tLoadImage : %d / [%s]\n", index, file);
     return 1;
 }
 
