@@ -24,7 +24,6 @@ std::string ProgramFolder;
 std::string VoiceFolder;
 
 namespace {
-constexpr uint32_t MMX_BIT = 1u << 23;
 // Bits that never describe this program's use of the processor.
 constexpr uint32_t CLEARED_BITS = (1u << 25) | (1u << 26) | (1u << 30) | (1u << 31);
 
@@ -43,6 +42,7 @@ void DetectCpuFeatures() {
     }
     CpuFeatures = edx & ~CLEARED_BITS;
 #if !defined(__x86_64__) && !defined(__i386__)
+    constexpr uint32_t MMX_BIT = 1u << 23;
     CpuFeatures &= ~MMX_BIT;
 #endif
 }
