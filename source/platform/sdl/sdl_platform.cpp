@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -390,9 +391,13 @@ bool OpenWebPage(const char* address) {
     pid_t child = 0;
     char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(address), nullptr};
     if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-    // The opener detaches quickly; reap it so that no zombie stays behind.
-    int status = 0;
-    ::waitpid(child, &status, WNOHANG);
+    // The opener hands the page to the browser and ends; a thread of its own
+    // reaps it, so that no zombie stays behind and the window thread never
+    // waits.
+    std::thread([child] {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }).detach();
     return true;
 }
 
