@@ -1,10 +1,14 @@
-// The battle map: its per-cell tables and the range fills and routes laid on
-// them.
+// The battle map: the stage picture, its per-cell tables read from the stage
+// grid files, the camera, and the range fills and routes laid on the tables.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "graphics/spritesheet.h"
+#include "graphics/surface.h"
 
 // One byte per cell, [row][column]. Reads outside the grid answer 0 (no way,
 // impassable); writes outside it are dropped.
@@ -55,8 +59,104 @@ constexpr int MAX_FILL_BUDGET = 40;
 
 struct CScriptActor;  // battle/actors.h
 
+// A stage grid file in memory: `Height` rows of `Width` bytes.
+struct GridFile {
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+    std::vector<uint8_t> Bytes;
+
+    const uint8_t* Row(uint32_t row) const { return Bytes.data() + static_cast<size_t>(row) * Width; }
+    uint8_t At(uint32_t column, uint32_t row) const {
+        return column < Width && row < Height ? Row(row)[column] : 0;
+    }
+};
+// The largest grid made or read: one byte per pixel of the largest surface
+// picture, with room to spare.
+constexpr uint64_t MAX_GRID_BYTES = 64u << 20;
+// Null when the size is past MAX_GRID_BYTES or memory runs out.
+std::unique_ptr<GridFile> AllocGrid(uint32_t width, uint32_t rows);
+// Null when the file is missing, shorter than its two size words say, or too
+// large; bytes after the grid are ignored.
+std::unique_ptr<GridFile> ReadGridFile(const char* path);
+
+constexpr int CELL_WIDTH = 56;
+constexpr int CELL_HEIGHT = 48;
+constexpr int VIEW_WIDTH = 640;
+constexpr int VIEW_HEIGHT = 480;
+constexpr int SNAPSHOT_WIDTH = 656;
+constexpr int SNAPSHOT_HEIGHT = 496;
+constexpr int QUAKE_OFFSET_MAX = 20;
+
+// Camera requests of BattleRequest read by UpdateScroll.
+enum : uint8_t {
+    REQUEST_SCROLL_RIGHT = 1,
+    REQUEST_SCROLL_LEFT = 2,
+    REQUEST_SCROLL_DOWN = 3,
+    REQUEST_SCROLL_UP = 4,
+    REQUEST_GLIDE = 5,
+    REQUEST_QUAKE = 6,
+    REQUEST_FROZEN = 9,
+    REQUEST_WAIT = 10,
+    REQUEST_FROZEN_2 = 12,
+    REQUEST_WAIT_THEN_GLIDE = 13,
+};
+
+// Why the stage's tables could not be loaded: the fatal message and the line
+// it reports.
+struct StageFault {
+    const char* Message;
+    int Line;
+};
+
+struct ReleaseSurface {
+    void operator()(MemSurface* s) const { s->Release(); }
+};
+
 class CBack {
 public:
+    CBack();
+    ~CBack();
+    CBack(CBack&&) noexcept;
+    CBack& operator=(CBack&&) noexcept;
+
+    // 0; a stage that cannot be loaded ends the program.
+    int LoadStage(int stage);
+    void FreeStage();
+    // The three grid files of the stage into the tables and the blend mask;
+    // the fault, or null when all were loaded. Columns and rows must be set.
+    const StageFault* ReadStageTables(int stage);
+    // As ReadStageTables, but a fault ends the program.
+    int LoadStageTables(int stage);
+
+    // Once a frame with BattleRequest.
+    void UpdateScroll(uint8_t request);
+    void Draw();
+    // The view into `target`, without marks.
+    void DrawTo(CDDS7& target);
+    void DrawRangeMarks(int pattern);
+
+    std::unique_ptr<CSpriteSheet> MapPicture;
+    CSpriteSheet* Tiles = nullptr;
+    std::unique_ptr<CSpriteSheet> SnapshotSurface;  // quake and frozen view
+    CSpriteSheet* ConditionSheet = nullptr;
+    CSpriteSheet* SignalSheet = nullptr;
+    std::unique_ptr<MemSurface, ReleaseSurface> MiniMap;
+    double CameraX = 0.0;
+    double CameraY = 0.0;
+    int32_t QuakeOffsetX = 0;
+    int32_t QuakeOffsetY = 0;
+    int32_t ScrollTargetX = 0;
+    int32_t ScrollTargetY = 0;
+    uint32_t FrozenView = 0;
+    int32_t Height = 0;
+    int32_t Width = 0;
+    int32_t WaitCounter = 0;
+    double ScrollSpeed = 0.5;
+    double GlideSpeed = 0.75;
+    uint8_t GlideSelector = 0;
+    // The QUAKE_TABLE row of the quake request, set by whoever asks for it.
+    int32_t QuakeRow = 0;
+
     // Sizes the four cell tables for a map of `columns` x `rows` cells, all 0.
     void ResizeCells(int columns, int rows);
 
@@ -96,3 +196,6 @@ private:
 
 // Row of AREA_SHAPES laid around the cursor by the range marks.
 extern int32_t AreaShapeIndex;
+extern double MarkClock;     // 0 to 10, the range marks' animation
+extern uint32_t QuakeClock;  // ms since the quake began
+extern int32_t QuakeIndex;   // the quake's current step

@@ -1,0 +1,279 @@
+// The battle map's stage: the picture, the grid files, the overview copy, and
+// the camera with its scrolling, glides, timed waits and quakes.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "battle/Back.h"
+#include "battle/fixed_tables.h"
+#include "battle/state.h"
+#include "graphics/drawsurfaces.h"
+#include "graphics/numbered.h"
+#include "graphics/resident.h"
+#include "save/saveheader.h"
+#include "shell/diagnostics.h"
+#include "shell/fileio.h"
+#include "shell/sjis.h"
+#include "shell/tasks.h"
+
+BlendMaskView StageBlendMask{};
+double MarkClock = 0.0;
+uint32_t QuakeClock = 0;
+int32_t QuakeIndex = 0;
+
+namespace {
+
+// The .tnt grid that StageBlendMask looks into.
+std::unique_ptr<GridFile> StageBlendGrid;
+
+void FreeBlendMask() {
+    StageBlendMask = {};
+    StageBlendGrid.reset();
+}
+
+constexpr size_t GRID_HEADER_SIZE = 8;
+constexpr int QUAKE_STEPS = 7;
+constexpr int QUAKE_STEP_VALUES = 4;
+
+// A request at or above this (the decided battle) is never cleared here.
+void ClearRequest() {
+    if (BattleRequest < REQUEST_DECIDED) BattleRequest = REQUEST_NONE;
+}
+
+// Toward the target by at most `step`, exactly onto it when it would pass.
+double Approach(double value, double target, double step) {
+    if (value < target) return std::min(value + step, target);
+    if (value > target) return std::max(value - step, target);
+    return value;
+}
+
+// Upper limit first, then 0: a picture narrower than the view keeps its left
+// edge at 0 instead of going negative.
+double KeepInView(double value, int size, int view) { return std::max(0.0, std::min(value, double(size - view))); }
+
+void StageFileName(char (&path)[64], int stage, const char* extension) {
+    std::snprintf(path, sizeof path, ".\\HD\\Backgrd\\bstage%03d.%s", stage, extension);
+}
+
+// The grid's top-left columns x rows into the table; false when the grid does
+// not cover them.
+template <class T>
+bool FillTable(CellGrid<T>& table, const GridFile& grid, int columns, int rows) {
+    if (grid.Width < static_cast<uint32_t>(columns) || grid.Height < static_cast<uint32_t>(rows)) return false;
+    table.Resize(columns, rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) table.Set(c, r, static_cast<T>(grid.Row(r)[c]));
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<GridFile> AllocGrid(uint32_t width, uint32_t rows) {
+    const uint64_t bytes = uint64_t(width) * rows;
+    if (bytes > MAX_GRID_BYTES) return nullptr;
+    std::unique_ptr<GridFile> grid(new (std::nothrow) GridFile);
+    if (!grid) return nullptr;
+    try {
+        grid->Bytes.assign(static_cast<size_t>(bytes), 0);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    grid->Width = width;
+    grid->Height = rows;
+    return grid;
+}
+
+std::unique_ptr<GridFile> ReadGridFile(const char* path) {
+    std::vector<uint8_t> file;
+    if (!ReadFileBytes(path, file, GRID_HEADER_SIZE + MAX_GRID_BYTES)) return nullptr;
+    if (file.size() < GRID_HEADER_SIZE) return nullptr;
+    ByteReader reader(file);
+    const uint32_t width = reader.U32();
+    const uint32_t height = reader.U32();
+    const uint64_t bytes = uint64_t(width) * height;
+    if (bytes > file.size() - GRID_HEADER_SIZE) return nullptr;
+    std::unique_ptr<GridFile> grid = AllocGrid(width, height);
+    if (!grid) return nullptr;
+    std::copy_n(file.begin() + GRID_HEADER_SIZE, static_cast<size_t>(bytes), grid->Bytes.begin());
+    return grid;
+}
+
+CBack::CBack() : Tiles(&TileSheet), ConditionSheet(&AllConditionSheet), SignalSheet(&AllSignalSheet) {
+    SnapshotSurface = std::make_unique<CSpriteSheet>();
+    SnapshotSurface->CreateSurface(SNAPSHOT_WIDTH, SNAPSHOT_HEIGHT, SURFACE_SYSTEM_MEMORY);
+    QuakeClock = 0;
+    QuakeIndex = 0;
+    AreaShapeIndex = 0;
+}
+
+CBack::~CBack() {
+    // Only the map that owns the blend mask lets it go: a moved-from map
+    // has no picture.
+    if (MapPicture) FreeBlendMask();
+}
+
+CBack::CBack(CBack&&) noexcept = default;
+CBack& CBack::operator=(CBack&&) noexcept = default;
+
+void CBack::FreeStage() {
+    MiniMap.reset();
+    MapPicture.reset();
+    ResizeCells(0, 0);
+    FreeBlendMask();
+    Width = 0;
+    Height = 0;
+}
+
+int CBack::LoadStage(int stage) {
+    FreeStage();
+    MapPicture = std::make_unique<CSpriteSheet>();
+    LoadBackgrd(*MapPicture, stage, 1);
+    if (!MapPicture->Surface) AssertFail("Second Surface Create failed.", "Back", 1333);
+    Width = MapPicture->Surface->Width();
+    Height = MapPicture->Surface->Height();
+    ResizeCells(Width / CELL_WIDTH, Height / CELL_HEIGHT);
+
+    int miniWidth = 0;
+    int miniHeight = 0;
+    if (double(Width) / Height <= 1.3636) {
+        miniHeight = 440;
+        miniWidth = static_cast<int>(int64_t(Width) * 440 / Height);
+    } else {
+        miniWidth = 600;
+        miniHeight = static_cast<int>(int64_t(Height) * 600 / Width);
+    }
+    MemSurface* mini = nullptr;
+    if (CreateOffscreenSurface(&mini, miniWidth, miniHeight, 2) == 0) {
+        MiniMap.reset(mini);
+        MiniMap->Blt(nullptr, MapPicture->Surface, nullptr, BLIT_WAIT);
+    }
+
+    LoadStageTables(stage);
+    return 0;
+}
+
+const StageFault* CBack::ReadStageTables(int stage) {
+    static const StageFault TNT_MISSING{SJ("ＴＮＴファイルが見つからない。"), 154};
+    static const StageFault MAP_FAILED{"Fail to load map file.", 1146};
+    static const StageFault NFO_FAILED{"Fail to make transe info.", 1175};
+    char path[64];
+
+    // The blend mask is read per pixel of the picture: a smaller one would
+    // leave pixels of the picture without a mask byte.
+    StageFileName(path, stage, "tnt");
+    std::unique_ptr<GridFile> tnt = ReadGridFile(path);
+    if (!tnt || tnt->Width < static_cast<uint32_t>(Width) || tnt->Height < static_cast<uint32_t>(Height))
+        return &TNT_MISSING;
+    FreeBlendMask();
+    StageBlendGrid = std::move(tnt);
+    StageBlendMask.Rows = StageBlendGrid->Bytes.data();
+    StageBlendMask.Pitch = static_cast<int>(StageBlendGrid->Width);
+    StageBlendMask.Width = Width;
+    StageBlendMask.Height = Height;
+
+    StageFileName(path, stage, "map");
+    std::unique_ptr<GridFile> map = ReadGridFile(path);
+    if (!map || !FillTable(TerrainTable, *map, Columns, Rows)) return &MAP_FAILED;
+    RouteTable.Resize(Columns, Rows);
+    UsedPointsTable.Resize(Columns, Rows);
+
+    StageFileName(path, stage, "nfo");
+    std::unique_ptr<GridFile> nfo = ReadGridFile(path);
+    if (!nfo || !FillTable(TranslucencyTable, *nfo, Columns, Rows)) return &NFO_FAILED;
+    return nullptr;
+}
+
+int CBack::LoadStageTables(int stage) {
+    if (const StageFault* fault = ReadStageTables(stage)) {
+        AssertFail(fault->Message, "Back", fault->Line);
+    }
+    return 0;
+}
+
+void CBack::UpdateScroll(uint8_t request) {
+    const double ms = LastFrameMs;
+    switch (request) {
+        case REQUEST_SCROLL_RIGHT: CameraX = KeepInView(CameraX + ms * ScrollSpeed, Width, VIEW_WIDTH); break;
+        case REQUEST_SCROLL_LEFT: CameraX = std::max(0.0, CameraX - ms * ScrollSpeed); break;
+        case REQUEST_SCROLL_DOWN: CameraY = KeepInView(CameraY + ms * ScrollSpeed, Height, VIEW_HEIGHT); break;
+        case REQUEST_SCROLL_UP: CameraY = std::max(0.0, CameraY - ms * ScrollSpeed); break;
+        case REQUEST_GLIDE:
+            CameraY = Approach(CameraY, ScrollTargetY, ms * GlideSpeed);
+            CameraX = Approach(CameraX, ScrollTargetX, ms * GlideSpeed);
+            if (CameraX == ScrollTargetX && CameraY == ScrollTargetY) ClearRequest();
+            break;
+        case REQUEST_QUAKE: {
+            const int32_t* row = QUAKE_TABLE[std::clamp(QuakeRow, 0, 2)];
+            QuakeIndex = std::clamp(QuakeIndex, 0, QUAKE_STEPS - 1);
+            QuakeClock += LastFrameMs;
+            const int32_t* step = row + QuakeIndex * QUAKE_STEP_VALUES;
+            if (QuakeClock > static_cast<uint32_t>(std::max(step[0], 0))) {
+                CameraX += step[1];
+                QuakeOffsetX += step[1];
+                CameraY += step[2];
+                QuakeOffsetY += step[2];
+                FrozenView = step[3] != 0;
+                if (step[QUAKE_STEP_VALUES] == 0) {
+                    QuakeClock = 0;
+                    QuakeIndex = 0;
+                    FrozenView = 0;
+                    ClearRequest();
+                } else {
+                    ++QuakeIndex;
+                }
+            }
+            CameraX = KeepInView(CameraX, Width, VIEW_WIDTH);
+            CameraY = KeepInView(CameraY, Height, VIEW_HEIGHT);
+            QuakeOffsetX = std::clamp(QuakeOffsetX, 0, QUAKE_OFFSET_MAX);
+            QuakeOffsetY = std::clamp(QuakeOffsetY, 0, QUAKE_OFFSET_MAX);
+            break;
+        }
+        case REQUEST_FROZEN:
+        case REQUEST_FROZEN_2: FrozenView = 1; break;
+        case REQUEST_WAIT:
+        case REQUEST_WAIT_THEN_GLIDE:
+            WaitCounter -= static_cast<int32_t>(std::min<uint32_t>(LastFrameMs, INT32_MAX));
+            if (WaitCounter < 0) {
+                WaitCounter = 0;
+                if (request == REQUEST_WAIT) ClearRequest();
+                else if (BattleRequest < REQUEST_DECIDED) BattleRequest = REQUEST_GLIDE;
+            }
+            break;
+        default: break;
+    }
+    SaveHeader.CameraX = CameraX;
+    SaveHeader.CameraY = CameraY;
+}
+
+void CBack::DrawTo(CDDS7& target) {
+    if (!target.Surface || !MapPicture || !MapPicture->Surface || Width <= 0 || Height <= 0) return;
+    // The camera is kept inside the map, but a script or a save may set it.
+    const auto edge = [](double value, int size) {
+        const double v = std::trunc(value);
+        if (!(v >= 0)) return 0;
+        return v >= size ? size - 1 : static_cast<int>(v);
+    };
+    plat::Rect src;
+    src.left = edge(CameraX, Width);
+    src.top = edge(CameraY, Height);
+    src.right = std::min(src.left + VIEW_WIDTH, Width);
+    src.bottom = std::min(src.top + VIEW_HEIGHT, Height);
+    const plat::Rect dest{0, 0, src.right - src.left, src.bottom - src.top};
+    target.Surface->Blt(&dest, MapPicture->Surface, &src, BLIT_WAIT);
+}
+
+void CBack::Draw() {
+    if (FrozenView) {
+        if (!ScreenSurface.Surface || !SnapshotSurface || !SnapshotSurface->Surface) return;
+        const plat::Rect src{QuakeOffsetX, QuakeOffsetY, QuakeOffsetX + VIEW_WIDTH, QuakeOffsetY + VIEW_HEIGHT};
+        const plat::Rect dest{0, 0, VIEW_WIDTH, VIEW_HEIGHT};
+        ScreenSurface.Surface->Blt(&dest, SnapshotSurface->Surface, &src, BLIT_WAIT);
+        return;
+    }
+    DrawTo(ScreenSurface);
+    if (RangePattern) DrawRangeMarks(static_cast<int>(RangePattern));
+    else if (RangeOverlay) DrawRangeMarks(3);
+}
+
+void CBack::DrawRangeMarks(int) {}
