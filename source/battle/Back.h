@@ -196,6 +196,10 @@ private:
 
 // Row of AREA_SHAPES laid around the cursor by the range marks.
 extern int32_t AreaShapeIndex;
+// The 34 x 17 ground marker under a unit at opacity 160 from ShadowSurface:
+// 17 left of rect's left, yOffset above its top, or for a flying type above
+// the map position y on screen.
+void DrawMapMarker(int type, int y, const plat::Rect& rect, int yOffset);
 extern double MarkClock;     // 0 to 10, the range marks' animation
 extern uint32_t QuakeClock;  // ms since the quake began
 extern int32_t QuakeIndex;   // the quake's current step

@@ -6,8 +6,12 @@
 #include <new>
 
 #include "battle/Back.h"
+#include "battle/Mouse.h"
 #include "battle/fixed_tables.h"
+#include "battle/lists.h"
+#include "battle/tables.h"
 #include "battle/state.h"
+#include "graphics/alphasurface.h"
 #include "graphics/drawsurfaces.h"
 #include "graphics/numbered.h"
 #include "graphics/resident.h"
@@ -33,6 +37,11 @@ void FreeBlendMask() {
 }
 
 constexpr size_t GRID_HEADER_SIZE = 8;
+// The range marks' window over the view, and what an area-of-effect mark adds
+// to a route code for the frame.
+constexpr int MARK_COLUMNS = 12;
+constexpr int MARK_ROWS = 11;
+constexpr uint8_t AREA_MARK = 100;
 constexpr int QUAKE_STEPS = 7;
 constexpr int QUAKE_STEP_VALUES = 4;
 
@@ -276,4 +285,76 @@ void CBack::Draw() {
     else if (RangeOverlay) DrawRangeMarks(3);
 }
 
-void CBack::DrawRangeMarks(int) {}
+void CBack::DrawRangeMarks(int pattern) {
+    if (BattlePhase != PHASE_PLAYER) return;
+    MarkClock += LastFrameMs * 0.007;
+    if (MarkClock >= 10.0) MarkClock -= 10.0;
+    const int base = static_cast<int>(MarkClock);
+    const int cursorX = BattleUi ? BattleUi->CursorX : 0;
+    const int cursorY = BattleUi ? BattleUi->CursorY : 0;
+    const int cursorColumn = static_cast<int>((CameraX + cursorX) / CELL_WIDTH);
+    const int cursorRow = static_cast<int>((CameraY + cursorY) / CELL_HEIGHT);
+    const int firstColumn = static_cast<int>(CameraX / CELL_WIDTH);
+    const int firstRow = static_cast<int>(CameraY / CELL_HEIGHT);
+    const int endColumn = std::min(firstColumn + MARK_COLUMNS, Columns);
+    const int endRow = std::min(firstRow + MARK_ROWS, Rows);
+    const auto visible = [&](int c, int r) { return c >= firstColumn && c < endColumn && r >= firstRow && r < endRow; };
+
+    if (RouteTable.Get(cursorColumn, cursorRow) && TerrainTable.Get(cursorColumn, cursorRow) && PcList &&
+        PcList->Current) {
+        const ShapeOffset* shape = AREA_SHAPES[std::clamp(AreaShapeIndex, 0, 4)];
+        for (int i = 0; i < AREA_SHAPE_PAIRS; ++i) {
+            if (i > 0 && shape[i].dy == 100) break;
+            const int c = cursorColumn + shape[i].dx, r = cursorRow + shape[i].dy;
+            const uint8_t code = RouteTable.Get(c, r);
+            if (visible(c, r) && code < AREA_MARK) RouteTable.Set(c, r, static_cast<uint8_t>(code + AREA_MARK));
+        }
+    }
+
+    for (int r = std::max(firstRow, 0); r < endRow; ++r) {
+        for (int c = std::max(firstColumn, 0); c < endColumn; ++c) {
+            const uint8_t code = RouteTable.Get(c, r);
+            const uint8_t terrain = TerrainTable.Get(c, r);
+            if (code && terrain &&
+                (pattern == 3 || terrain < 11 || code == ROUTE_ORIGIN || code == ROUTE_ORIGIN + AREA_MARK) && Tiles) {
+                const int frame = code >= AREA_MARK ? base + 40 : base + pattern * 10;
+                const int mode = TranslucencyTable.Get(c, r) >= 3 ? BLIT_TRANSLUCENT : BLIT_PLAIN;
+                Tiles->DrawCell(mode, static_cast<int>(c * CELL_WIDTH + 11 - CameraX),
+                                static_cast<int>(r * CELL_HEIGHT + 11 - CameraY), frame);
+            }
+            // Also on impassable cells, which the area may cover but which
+            // get no mark: a mark left there would pile up frame by frame.
+            if (code >= AREA_MARK) RouteTable.Set(c, r, static_cast<uint8_t>(code - AREA_MARK));
+        }
+    }
+}
+
+void DrawMapMarker(int type, int y, const plat::Rect& rect, int yOffset) {
+    constexpr int MARKER_WIDTH = 34, MARKER_HEIGHT = 17;
+    const bool flies = type >= 0 && type < CHAR_TYPE_COUNT && CHAR_TYPE_TABLE[type].flies;
+    const double cameraY = BattleMap ? BattleMap->CameraY : 0.0;
+    plat::Rect dest;
+    dest.left = rect.left - MARKER_WIDTH / 2;
+    dest.top = flies ? static_cast<int>(y - cameraY) - yOffset : rect.top - yOffset;
+    dest.right = dest.left + MARKER_WIDTH;
+    dest.bottom = dest.top + MARKER_HEIGHT;
+    plat::Rect src{0, 0, MARKER_WIDTH, MARKER_HEIGHT};
+    if (dest.left < 0) {
+        src.left -= dest.left;
+        dest.left = 0;
+    }
+    if (dest.top < 0) {
+        src.top -= dest.top;
+        dest.top = 0;
+    }
+    if (dest.right > VIEW_WIDTH) {
+        src.right -= dest.right - VIEW_WIDTH;
+        dest.right = VIEW_WIDTH;
+    }
+    if (dest.bottom > VIEW_HEIGHT) {
+        src.bottom -= dest.bottom - VIEW_HEIGHT;
+        dest.bottom = VIEW_HEIGHT;
+    }
+    if (src.right <= src.left || src.bottom <= src.top) return;
+    DrawAlphaSurfaceHalf(dest, &src, ShadowSurface);
+}
