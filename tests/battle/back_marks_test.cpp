@@ -2,6 +2,7 @@
 
 #include "graphics/drawsurfaces.h"
 #include "graphics/pixelformat.h"
+#include "graphics/pixelroutines.h"
 #include "graphics/resident.h"
 #include "shell/tasks.h"
 
@@ -141,6 +142,59 @@ TEST_F(RangeMarkTest, DrawPicksPatternThenOverlayAndNoMarksOnAFrozenView) {
     map.FrozenView = 1;
     map.Draw();
     EXPECT_NE(FrameAt(1, 1), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// A white marker whose left 12 columns are fully transparent, on black.
+class MapMarkerTest : public RangeMarkTest {
+protected:
+    void SetUp() override {
+        RangeMarkTest::SetUp();
+        SelectPixelRoutinesFor(32, false);
+        canvas.Cls(0, nullptr);
+        ASSERT_EQ(ShadowSurface.Create(34, 17, SURFACE_SYSTEM_MEMORY), 1);
+        ShadowSurface.Cls(0x00FFFFFF, nullptr);
+        for (uint32_t y = 0; y < 17; ++y)
+            for (uint32_t x = 0; x < 34; ++x)
+                ShadowSurface.Alpha->Bits[y * ShadowSurface.Alpha->Pitch() + x] = x < 12 ? 0 : 255;
+    }
+    void TearDown() override {
+        ShadowSurface.ReleaseSurface();
+        RangeMarkTest::TearDown();
+    }
+    bool Lit(int x, int y) const { return reinterpret_cast<uint32_t*>(canvas.Surface->Row(y))[x] != 0; }
+};
+
+TEST_F(MapMarkerTest, SitsUnderTheRectangleOrUnderAFlyersMapPosition) {
+    DrawMapMarker(0, 0, {100, 200, 140, 260}, 10);  // left 83, top 190
+    EXPECT_TRUE(Lit(83 + 12, 190));
+    EXPECT_TRUE(Lit(116, 206));
+    EXPECT_FALSE(Lit(117, 206));
+    EXPECT_FALSE(Lit(95, 189));
+    EXPECT_FALSE(Lit(95, 207));
+
+    int flyer = -1;
+    for (int t = 0; t < CHAR_TYPE_COUNT && flyer < 0; ++t)
+        if (CHAR_TYPE_TABLE[t].flies) flyer = t;
+    ASSERT_GE(flyer, 0);
+    canvas.Cls(0, nullptr);
+    map.CameraY = 48;
+    DrawMapMarker(flyer, 300, {300, 100, 340, 160}, 13);  // top 300 - 48 - 13
+    EXPECT_TRUE(Lit(300, 239));
+    EXPECT_FALSE(Lit(300, 238));
+    EXPECT_FALSE(Lit(300, 100 - 13));
+}
+
+TEST_F(MapMarkerTest, ClippedAtTheScreenEdgesWithTheSourceMoved) {
+    DrawMapMarker(0, 0, {5, 470, 40, 500}, 0);  // left -12, top 470
+    // Source column 12 lands on screen column 0.
+    EXPECT_TRUE(Lit(0, 470));
+    EXPECT_TRUE(Lit(21, 479));
+    EXPECT_FALSE(Lit(22, 479));
+    DrawMapMarker(0, 0, {700, 100, 740, 160}, 0);  // wholly off the screen
 }
 
 }  // namespace
