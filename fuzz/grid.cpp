@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(size >= 8);
     Check(grid->Bytes.size() == size_t(grid->Width) * grid->Height);
     Check(grid->Bytes.size() <= size - 8);
-    Check(std::memcmp(grid->Bytes.data(), data + 8, grid->Bytes.size()) == 0);
+    if (!grid->Bytes.empty()) Check(std::memcmp(grid->Bytes.data(), data + 8, grid->Bytes.size()) == 0);
     // Reads past the edges answer 0.
     Check(grid->At(grid->Width, 0) == 0 && grid->At(0, grid->Height) == 0);
     return 0;
