@@ -1,6 +1,7 @@
 // Archives through the reader and every decoder: the input is written as an
 // archive file and read entry by entry at 16 and 32 bits per pixel; the same
 // bytes also go straight to the PNG and JPEG decoders.
+#include "fuzz_support.h"
 #include "graphics/archive.h"
 #include "platform/headless/headless.h"
 
@@ -16,8 +17,8 @@ namespace {
 constexpr uint32_t MAX_SIDE = 96;
 constexpr int32_t MAX_ENTRIES = 8;
 
-std::string ArchivePath() {
-    static const std::string path = "/tmp/fuzz-archive-" + std::to_string(::getpid()) + ".aif";
+const std::string& ArchivePath() {
+    static const std::string path = FuzzScratchFile("archive", ".aif");
     return path;
 }
 

@@ -1,5 +1,6 @@
 // The stage grid reader on any bytes: a grid it returns holds exactly the
 // bytes its size words name, taken from the file.
+#include "fuzz_support.h"
 #include "battle/Back.h"
 #include "platform/headless/headless.h"
 
@@ -11,12 +12,8 @@
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
 const std::string& FilePath() {
-    static const std::string path = "/tmp/fuzz_grid_" + std::to_string(::getpid()) + ".map";
+    static const std::string path = FuzzScratchFile("grid", ".map");
     return path;
 }
 
@@ -34,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
     std::unique_ptr<GridFile> grid = ReadGridFile(FilePath().c_str());
     if (!grid) return 0;
-    Check(size >= 8);
-    Check(grid->Bytes.size() == size_t(grid->Width) * grid->Height);
-    Check(grid->Bytes.size() <= size - 8);
-    if (!grid->Bytes.empty()) Check(std::memcmp(grid->Bytes.data(), data + 8, grid->Bytes.size()) == 0);
+    FuzzCheck(size >= 8);
+    FuzzCheck(grid->Bytes.size() == size_t(grid->Width) * grid->Height);
+    FuzzCheck(grid->Bytes.size() <= size - 8);
+    if (!grid->Bytes.empty()) FuzzCheck(std::memcmp(grid->Bytes.data(), data + 8, grid->Bytes.size()) == 0);
     // Reads past the edges answer 0.
-    Check(grid->At(grid->Width, 0) == 0 && grid->At(0, grid->Height) == 0);
+    FuzzCheck(grid->At(grid->Width, 0) == 0 && grid->At(0, grid->Height) == 0);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The ini reader and writer on any bytes: no overrun, and a value written is
 // found again by the reader.
+#include "fuzz_support.h"
 #include "platform/headless/headless.h"
 #include "shell/ini.h"
 
@@ -11,12 +12,8 @@
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
 const std::string& FilePath() {
-    static const std::string path = "/tmp/fuzz_ini_" + std::to_string(::getpid()) + ".ini";
+    static const std::string path = FuzzScratchFile("ini", ".ini");
     return path;
 }
 
@@ -34,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string value;
         if (ini_text::FindValue(text, section, "Mode", value)) {
             std::string stripped = ini_text::StripComment(value);
-            Check(stripped.size() <= value.size());
+            FuzzCheck(stripped.size() <= value.size());
             ini_text::ParseInt(stripped.c_str());
         }
         std::vector<uint8_t> written = ini_text::PutValue(text, section, "Mode", "\"7\"");
-        Check(ini_text::FindValue(written, section, "Mode", value) && value == "7");
+        FuzzCheck(ini_text::FindValue(written, section, "Mode", value) && value == "7");
     }
 
     // Through the file, with small buffers.
@@ -50,15 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ini.SetIniPath(FilePath().c_str())) {
         char small[5];
         std::memset(small, 0x55, sizeof small);
-        if (ini.ReadString("INFO", "url", small, 4)) Check(std::strlen(small) <= 3);
-        Check(small[4] == 0x55);
+        if (ini.ReadString("INFO", "url", small, 4)) FuzzCheck(std::strlen(small) <= 3);
+        FuzzCheck(small[4] == 0x55);
         int32_t v = 0;
         ini.ReadInt("INFO", "PosX", v);
     }
     CIniFile lines;
     if (lines.Open(FilePath().c_str(), INI_OPEN_EXISTING | INI_READ)) {
         char line[8];
-        for (int i = 0; i < 64 && !lines.EndReached(); ++i) Check(lines.ReadLine(line, sizeof line) < 8);
+        for (int i = 0; i < 64 && !lines.EndReached(); ++i) FuzzCheck(lines.ReadLine(line, sizeof line) < 8);
         lines.Close(INI_CLOSE_KEY);
     }
     return 0;

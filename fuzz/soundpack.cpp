@@ -1,6 +1,7 @@
 // Any bytes as a sound pack: the index reader, the decoder callbacks and
 // both players' opening (with the streamed player's pre-fill) must neither
 // crash nor overrun, and must release all they made.
+#include "fuzz_support.h"
 #include "sound/oggsound.h"
 #include "sound/oggstream.h"
 
@@ -16,7 +17,7 @@
 namespace {
 
 const std::string& PackPath() {
-    static const std::string path = "/tmp/fuzz_soundpack_" + std::to_string(::getpid()) + ".dat";
+    static const std::string path = FuzzScratchFile("soundpack", ".dat");
     return path;
 }
 
