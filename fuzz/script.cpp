@@ -2,7 +2,7 @@
 // picks the interpreter mode, the rest is the script file.
 #include "platform/headless/headless.h"
 #include "script/interpreter.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 #include "shell/readflags.h"
 #include "shell/tasks.h"
 

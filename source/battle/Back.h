@@ -203,3 +203,12 @@ void DrawMapMarker(int type, int y, const plat::Rect& rect, int yOffset);
 extern double MarkClock;     // 0 to 10, the range marks' animation
 extern uint32_t QuakeClock;  // ms since the quake began
 extern int32_t QuakeIndex;   // the quake's current step
+
+// The stage's per-pixel blend mask (the .tnt grid), empty while no stage is
+// loaded; the draw list's blink counter (0..10) and pulse (20..130).
+extern BlendMaskView StageBlendMask;
+extern int32_t BlinkCounter;
+extern double PulseOpacity;
+// What the sprite sheets' map modes read this frame: the values above and
+// the camera.
+MapBlitInputs CurrentMapBlitInputs();

@@ -7,21 +7,23 @@
 
 #include "battle/Back.h"
 #include "battle/Mouse.h"
-#include "battle/fixed_tables.h"
+#include "game/fixed_tables.h"
 #include "battle/lists.h"
-#include "battle/tables.h"
+#include "game/tables.h"
 #include "battle/state.h"
 #include "graphics/alphasurface.h"
 #include "graphics/drawsurfaces.h"
 #include "graphics/numbered.h"
 #include "graphics/resident.h"
-#include "save/saveheader.h"
+#include "game/saveheader.h"
 #include "shell/diagnostics.h"
 #include "shell/fileio.h"
 #include "shell/sjis.h"
 #include "shell/tasks.h"
 
 BlendMaskView StageBlendMask{};
+int32_t BlinkCounter = 0;
+double PulseOpacity = 20.0;
 double MarkClock = 0.0;
 uint32_t QuakeClock = 0;
 int32_t QuakeIndex = 0;
@@ -357,4 +359,9 @@ void DrawMapMarker(int type, int y, const plat::Rect& rect, int yOffset) {
     }
     if (src.right <= src.left || src.bottom <= src.top) return;
     DrawAlphaSurfaceHalf(dest, &src, ShadowSurface);
+}
+
+MapBlitInputs CurrentMapBlitInputs() {
+    // The camera is mirrored into the save header every frame.
+    return {BlinkCounter, PulseOpacity, StageBlendMask, SaveHeader.CameraX, SaveHeader.CameraY};
 }

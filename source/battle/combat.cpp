@@ -7,7 +7,7 @@
 #include "battle/Back.h"
 #include "battle/battle_random.h"
 #include "battle/enemy.h"
-#include "battle/fixed_tables.h"
+#include "game/fixed_tables.h"
 #include "battle/lists.h"
 #include "battle/notices.h"
 #include "battle/party.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "battle/enemy.h"
-#include "battle/tables.h"
+#include "game/tables.h"
 #include "battle/unit.h"
 
 template <class T>

@@ -6,7 +6,7 @@
 #include "battle/battle_random.h"
 #include "battle/combat.h"
 #include "battle/enemy.h"
-#include "battle/fixed_tables.h"
+#include "game/fixed_tables.h"
 #include "battle/lists.h"
 #include "battle/magic.h"
 #include "battle/party.h"

@@ -4,7 +4,7 @@
 #include "battle/party.h"
 #include "battle/services.h"
 #include "battle/state.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 
 namespace {
 

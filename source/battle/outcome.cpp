@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "battle/Back.h"
-#include "battle/fixed_tables.h"
+#include "game/fixed_tables.h"
 #include "battle/lists.h"
 #include "battle/notices.h"
 #include "battle/party.h"
 #include "battle/services.h"
 #include "battle/state.h"
-#include "script/interpreter.h"
-#include "script/stagestate.h"
+#include "game/scriptmode.h"
+#include "game/stagestate.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <limits>
 
-#include "battle/fixed_tables.h"
+#include "game/fixed_tables.h"
 #include "battle/lists.h"
 #include "battle/state.h"
 #include "battle/unit.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 #include "shell/diagnostics.h"
 
 CPartyRecord PartyRecords[PARTY_ROWS];

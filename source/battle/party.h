@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "battle/tables.h"
+#include "game/tables.h"
 
 struct CUnit;
 

@@ -4,7 +4,7 @@
 
 #include "battle/Back.h"
 #include "battle/actors.h"
-#include "battle/fixed_tables.h"
+#include "game/fixed_tables.h"
 #include "battle/state.h"
 
 int32_t AreaShapeIndex = 0;

@@ -1,6 +1,6 @@
 #include "battle/scene.h"
 
-#include "battle/tables.h"
+#include "game/tables.h"
 #include "shell/systemdata.h"
 
 // The name lives in the system data, so a renamed hero is seen everywhere

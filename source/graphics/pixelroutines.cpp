@@ -2,7 +2,7 @@
 
 #include "graphics/display.h"
 #include "graphics/pixelformat.h"
-#include "shell/startup.h"
+#include "shell/program.h"
 
 MaskBlitRoutine MaskFillBlit = MaskFill24;
 MaskBlitRoutine MaskEdgeBlit = MaskEdge24;

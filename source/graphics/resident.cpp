@@ -1,6 +1,6 @@
 #include "graphics/resident.h"
 
-#include "battle/tables.h"
+#include "game/tables.h"
 #include "graphics/archive.h"
 #include "graphics/display.h"
 #include "graphics/drawsurfaces.h"

@@ -2,17 +2,11 @@
 
 #include "graphics/drawsurfaces.h"
 #include "graphics/pixelformat.h"
-#include "save/saveheader.h"
+#include "game/saveheader.h"
 #include "shell/diagnostics.h"
 #include "shell/fileio.h"
 
 #include <cmath>
-
-// The battle's draw list and map own these; the definitions here stand until
-// theirs link and give the values a sheet reads outside a battle.
-__attribute__((weak)) int32_t BlinkCounter = 0;
-__attribute__((weak)) double PulseOpacity = 20.0;
-__attribute__((weak)) BlendMaskView StageBlendMask{};
 
 namespace {
 constexpr int SCREEN_WIDTH = 640;
@@ -86,23 +80,24 @@ int CSpriteSheet::SetColorKeyFromPixel(int x, int y) {
     return 1;
 }
 
-int CSpriteSheet::DrawCell(int mode, int x, int y, int32_t cell) {
+int CSpriteSheet::DrawCell(int mode, int x, int y, int32_t cell, const MapBlitInputs& map) {
     if (!Surface) return 0;
     if (cell < 0 || uint32_t(cell) >= CellCount()) return 0;
     const SpriteCell& c = Cells[size_t(cell)];
-    return DrawClipped(mode, x, y, c, c.SrcX, c.SrcY, int64_t(c.SrcX) + c.Width, int64_t(c.SrcY) + c.Height);
+    return DrawClipped(mode, x, y, c, c.SrcX, c.SrcY, int64_t(c.SrcX) + c.Width, int64_t(c.SrcY) + c.Height, map);
 }
 
-int CSpriteSheet::DrawCellPart(int mode, int x, int y, plat::Rect adjust, int32_t cell) {
+int CSpriteSheet::DrawCellPart(int mode, int x, int y, plat::Rect adjust, int32_t cell,
+                               const MapBlitInputs& map) {
     if (!Surface) return 0;
     if (cell < 0 || uint32_t(cell) >= CellCount()) return 0;
     const SpriteCell& c = Cells[size_t(cell)];
     const int64_t left = int64_t(c.SrcX) + adjust.left, top = int64_t(c.SrcY) + adjust.top;
-    return DrawClipped(mode, x, y, c, left, top, left + c.Width + adjust.right, top + c.Height + adjust.bottom);
+    return DrawClipped(mode, x, y, c, left, top, left + c.Width + adjust.right, top + c.Height + adjust.bottom, map);
 }
 
 int CSpriteSheet::DrawClipped(int mode, int x, int y, const SpriteCell& c, int64_t sl, int64_t st, int64_t sr,
-                              int64_t sb) {
+                              int64_t sb, const MapBlitInputs& map) {
     if (Surface->IsLost()) Surface->Restore();
     // In 64 bits: cell fields come from files and may be anything.
     int64_t dl = int64_t(x) - c.AnchorX, dt = int64_t(y) - c.AnchorY;
@@ -127,11 +122,11 @@ int CSpriteSheet::DrawClipped(int mode, int x, int y, const SpriteCell& c, int64
     auto fits = [](int64_t v) { return v >= INT32_MIN / 4 && v <= INT32_MAX / 4; };
     if (!fits(sl) || !fits(st) || !fits(sr) || !fits(sb) || !fits(dr) || !fits(db)) return 0;
     Blit(mode, {int32_t(sl), int32_t(st), int32_t(sr), int32_t(sb)},
-         {int32_t(dl), int32_t(dt), int32_t(dr), int32_t(db)});
+         {int32_t(dl), int32_t(dt), int32_t(dr), int32_t(db)}, map);
     return 0;
 }
 
-void CSpriteSheet::Blit(int mode, const plat::Rect& s, const plat::Rect& d) {
+void CSpriteSheet::Blit(int mode, const plat::Rect& s, const plat::Rect& d, const MapBlitInputs& map) {
     MemSurface* screen = ScreenSurface.Surface;
     if (!screen || !Surface) return;
     const uint32_t keyed = BLIT_WAIT | BLIT_KEY_SOURCE;
@@ -146,7 +141,7 @@ void CSpriteSheet::Blit(int mode, const plat::Rect& s, const plat::Rect& d) {
             break;
         case BLIT_KEYED: screen->Blt(&d, Surface, &s, keyed); break;
         case BLIT_BLINK:
-            if (BlinkCounter > 6)
+            if (map.BlinkCounter > 6)
                 DrawBrightened(d.left, d.top, d.right, d.bottom, s.left, s.top, s.right, s.bottom, Surface, screen);
             else
                 screen->Blt(&d, Surface, &s, keyed);
@@ -159,12 +154,11 @@ void CSpriteSheet::Blit(int mode, const plat::Rect& s, const plat::Rect& d) {
         case BLIT_TRANSLUCENT: {
             CDDS7 sheet;
             sheet.Attach(Surface);
-            // The map pixel under the corner: the camera, mirrored into the
-            // save header every frame, plus the screen position.
-            const int mapX = static_cast<int>(std::trunc(SaveHeader.CameraX)) + d.left;
-            const int mapY = static_cast<int>(std::trunc(SaveHeader.CameraY)) + d.top;
-            TranslucentShapeBlit(&d, &s, &ScreenSurface, &sheet, StageBlendMask, mapX, mapY,
-                                 static_cast<uint32_t>(std::max(0.0, std::trunc(PulseOpacity))));
+            // The map pixel under the corner: the camera plus the screen position.
+            const int mapX = static_cast<int>(std::trunc(map.CameraX)) + d.left;
+            const int mapY = static_cast<int>(std::trunc(map.CameraY)) + d.top;
+            TranslucentShapeBlit(&d, &s, &ScreenSurface, &sheet, map.BlendMask, mapX, mapY,
+                                 static_cast<uint32_t>(std::max(0.0, std::trunc(map.PulseOpacity))));
             sheet.Detach();
             break;
         }

@@ -28,10 +28,16 @@ enum : int {
     BLIT_TRANSLUCENT = 15, // through the stage's blend mask at PulseOpacity
 };
 
-// Inputs of modes 4 and 15, kept by the battle's draw list and map.
-extern int32_t BlinkCounter;        // 0..10, one step per flush of the draw list
-extern double PulseOpacity;         // 20..130
-extern BlendMaskView StageBlendMask;  // one byte per map pixel
+// What modes 4 and 15 read of the battle map, handed in by the battle's draw
+// list. Without them (outside a battle) mode 4 draws keyed and mode 15 through
+// an empty mask.
+struct MapBlitInputs {
+    int32_t BlinkCounter = 0;   // 0..10, one step per flush of the draw list
+    double PulseOpacity = 20.0; // 20..130
+    BlendMaskView BlendMask{};  // one byte per map pixel
+    double CameraX = 0.0;       // the map pixel at the screen's corner
+    double CameraY = 0.0;
+};
 
 class CSpriteSheet {
 public:
@@ -60,11 +66,11 @@ public:
     int SetColorKeyFromPixel(int x, int y);
 
     // Both always return 0.
-    int DrawCell(int mode, int x, int y, int32_t cell);
+    int DrawCell(int mode, int x, int y, int32_t cell, const MapBlitInputs& map = {});
     // The cell's source moved by (dl, dt) and grown by (dr, db); the
     // destination stays that of the whole cell.
-    int DrawCellPart(int mode, int x, int y, plat::Rect adjust, int32_t cell);
-    void Blit(int mode, const plat::Rect& source, const plat::Rect& dest);
+    int DrawCellPart(int mode, int x, int y, plat::Rect adjust, int32_t cell, const MapBlitInputs& map = {});
+    void Blit(int mode, const plat::Rect& source, const plat::Rect& dest, const MapBlitInputs& map = {});
     // The decimal digits of `value`, right-aligned in `digits` places of
     // digitWidth, without leading zeros, with the sheet's colour key.
     void DrawNumber(uint32_t value, int digits, int digitWidth, int digitHeight, int srcX, int srcY, MemSurface* dest,
@@ -72,5 +78,6 @@ public:
 
 private:
     // The source's edges in 64 bits: stored cells and adjustments may be anything.
-    int DrawClipped(int mode, int x, int y, const SpriteCell& c, int64_t sl, int64_t st, int64_t sr, int64_t sb);
+    int DrawClipped(int mode, int x, int y, const SpriteCell& c, int64_t sl, int64_t st, int64_t sr, int64_t sb,
+                    const MapBlitInputs& map);
 };

@@ -5,7 +5,7 @@
 #include "graphics/pixelformat.h"
 #include "graphics/pixelroutines.h"
 #include "graphics/spritesheet.h"
-#include "script/messageflags.h"
+#include "game/messageflags.h"
 #include "shell/input.h"
 
 uint32_t TransitionActive = 0;

@@ -2,7 +2,7 @@
 // for the save list.
 #pragma once
 
-#include "save/saveheader.h"
+#include "game/saveheader.h"
 #include "save/savefile.h"
 
 // Two flags that the file stores beside the options of the settings panels.

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "save/actorrecord.h"
-#include "save/saveheader.h"
+#include "game/saveheader.h"
 
 #include <array>
 #include <cstddef>

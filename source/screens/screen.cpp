@@ -3,6 +3,7 @@
 #include "graphics/drawsurfaces.h"
 #include "graphics/transition.h"
 #include "sound/players.h"
+#include "sound/soundtables.h"
 
 void PlayCursorSound() { PlaySE(SE_CURSOR); }
 void PlayDecideSound() { PlaySE(SE_DECIDE); }

@@ -9,11 +9,6 @@
 #include "shell/input.h"
 #include "shell/tasks.h"
 
-// Sound-effect sets of the menus.
-constexpr int32_t SE_DECIDE = 37;
-constexpr int32_t SE_CURSOR = 38;
-constexpr int32_t SE_REFUSE = 62;
-
 void PlayCursorSound();
 void PlayDecideSound();
 void PlayRefusalSound();

@@ -13,7 +13,7 @@
 #include "script/background.h"
 #include "script/interpreter.h"
 #include "script/message.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 #include "sound/players.h"
 
 #include <cstdio>

@@ -8,6 +8,7 @@
 #include "shell/input.h"
 #include "shell/sjis.h"
 #include "sound/players.h"
+#include "sound/soundtables.h"
 
 CBacklogList Backlog;
 
@@ -21,7 +22,6 @@ constexpr int ARROW = 15;
 constexpr int THUMB_W = 15;
 constexpr int THUMB_H = 71;
 constexpr int THUMB_TRAVEL = 379;
-constexpr int DECIDE_SOUND = 37;
 constexpr int UP_ARROW_Y = 0;
 constexpr int DOWN_ARROW_Y = 465;
 
@@ -229,7 +229,7 @@ int32_t RunBacklog(CTask* task) {
                 PlayVoice(static_cast<int32_t>(voice));
             }
         } else if (view->Hovered < 2) {
-            PlaySE(DECIDE_SOUND);
+            PlaySE(SE_DECIDE);
             ScrollBacklog(*view, view->Hovered == 0 ? -1 : 1);
             LayoutBacklog(*view);
         } else {

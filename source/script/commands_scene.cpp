@@ -8,15 +8,15 @@
 // consume their operands.
 #include "script/commands_scene.h"
 
-#include "battle/tables.h"
+#include "game/tables.h"
 #include "graphics/drawsurfaces.h"
 #include "graphics/transition.h"
-#include "save/saveheader.h"
+#include "game/saveheader.h"
 #include "script/background.h"
 #include "script/commands.h"
 #include "script/interpreter.h"
 #include "script/message.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 #include "shell/input.h"
 #include "sound/players.h"
 

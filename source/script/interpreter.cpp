@@ -9,8 +9,6 @@
 
 CScript ScriptContext;
 uint32_t CurrentScriptNo = 0;
-uint32_t ScriptMode = 0;
-TaskRoutine SceneRoutine = nullptr;
 
 namespace {
 

@@ -1,22 +1,23 @@
 #include "script/message.h"
 
-#include "battle/tables.h"
+#include "game/tables.h"
 #include "graphics/drawsurfaces.h"
 #include "graphics/numbered.h"
 #include "graphics/pixelroutines.h"
 #include "graphics/resident.h"
 #include "graphics/transition.h"
-#include "save/saveheader.h"
+#include "game/saveheader.h"
 #include "script/backlog.h"
 #include "script/commands_scene.h"
 #include "script/interpreter.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 #include "shell/input.h"
 #include "shell/readflags.h"
 #include "shell/sjis.h"
 #include "shell/systemdata.h"
 #include "shell/window.h"
 #include "sound/players.h"
+#include "sound/soundtables.h"
 
 #include <cstdio>
 #include <cstring>
@@ -35,7 +36,6 @@ constexpr int BUTTON_H = 12;
 constexpr int HOVER_BAR_W = 450;
 constexpr int HOVER_BAR_H = 22;
 constexpr int CHOICE_HIT_ROWS = 18;
-constexpr int DECIDE_SOUND = 37;
 
 struct Point {
     int x, y;
@@ -598,7 +598,7 @@ int32_t ChoiceRoutine(CTask* task) {
     w->Hovered = HitChoiceRow(w->LineCount);
     if (LeftClicked() && w->Hovered >= 0) {
         StageState.Variables[VAR_RESULT] = static_cast<int16_t>(w->Hovered + 1);
-        PlaySE(DECIDE_SOUND);
+        PlaySE(SE_DECIDE);
         w->Hovered = -1;
         EndPage(task);
     } else if (RightClicked() || KeyDown(DIK_SPACE)) {

@@ -14,7 +14,7 @@
 #include "graphics/glyphfont.h"
 #include "graphics/mask.h"
 #include "graphics/timedlerp.h"
-#include "script/messageflags.h"
+#include "game/messageflags.h"
 #include "shell/tasks.h"
 
 constexpr int MESSAGE_LINES = 4;

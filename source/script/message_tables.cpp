@@ -4,7 +4,7 @@
 // from 1, so a set s picture n is the numbered picture s x 100 + n.
 #include "script/message.h"
 
-#include "battle/tables.h"
+#include "game/tables.h"
 
 namespace {
 

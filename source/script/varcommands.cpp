@@ -2,9 +2,9 @@
 // the interpreter mode and derive the story route. None of them waits.
 #include "script/commands.h"
 #include "script/interpreter.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 #include "script/standins.h"
-#include "save/saveheader.h"
+#include "game/saveheader.h"
 
 namespace {
 

@@ -48,10 +48,10 @@ extern uint32_t SequenceMode;
 extern uint32_t FrameGuard;
 extern uint32_t LimiterTick;
 
-// Step 3 of the frame: measure the milliseconds since the previous update.
+// The frame's first step: the milliseconds since the previous update.
 void UpdateFrameClock();
+// While a timed sequence plays: 1 once 10 ms have passed since the last frame.
 int CheckFrameInterval(uint32_t now);
-void RunFrame();
 
 // Every game start measures the frame time anew.
 void ResetFrameTime();

@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "shell/diagnostics.h"
 #include "shell/sjis.h"
-#include "shell/startup.h"
+#include "shell/program.h"
 #include "shell/systemdata.h"
 
 #include <cstdio>

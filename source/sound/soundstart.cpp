@@ -1,7 +1,7 @@
 #include "sound/soundstart.h"
 
 #include "platform/platform.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 #include "shell/diagnostics.h"
 #include "shell/sjis.h"
 #include "sound/players.h"

@@ -22,3 +22,11 @@ struct BattleSeRow {
 constexpr int32_t BATTLE_SE_ROWS = 90;
 constexpr uint16_t SE_NO_LOCATION = 0xFFFF;
 extern const std::array<BattleSeRow, BATTLE_SE_ROWS> BATTLE_SE_TABLE;
+
+// Sound-effect sets shared by every menu: the decide, cursor and refusal
+// sounds, the battle's command menus opening, the victory screen.
+constexpr int32_t SE_DECIDE = 37;
+constexpr int32_t SE_CURSOR = 38;
+constexpr int32_t SE_REFUSE = 62;
+constexpr int32_t SE_MENU_OPEN = 63;
+constexpr int32_t SE_VICTORY = 65;

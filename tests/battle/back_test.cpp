@@ -7,7 +7,7 @@
 #include "graphics/drawsurfaces.h"
 #include "graphics/pixelformat.h"
 #include "platform/platform.h"
-#include "save/saveheader.h"
+#include "game/saveheader.h"
 #include "shell/sjis.h"
 #include "shell/tasks.h"
 

@@ -3,7 +3,7 @@
 #include "battle/battle_random.h"
 #include "battle/party.h"
 #include "script/interpreter.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 
 namespace {
 

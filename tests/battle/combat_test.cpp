@@ -3,9 +3,9 @@
 #include "battle_fixture.h"
 
 #include "battle/combat.h"
-#include "battle/fixed_tables.h"
+#include "game/fixed_tables.h"
 #include "battle/party.h"
-#include "battle/tables.h"
+#include "game/tables.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include "battle_fixture.h"
 
 #include "battle/combat.h"
-#include "battle/fixed_tables.h"
+#include "game/fixed_tables.h"
 #include "battle/magic_effect.h"
 #include "battle/party.h"
-#include "battle/tables.h"
+#include "game/tables.h"
 
 namespace {
 

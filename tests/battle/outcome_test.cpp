@@ -1,12 +1,12 @@
 // The victory and defeat check and the rewards of a won battle.
 #include "battle_fixture.h"
 
-#include "battle/fixed_tables.h"
+#include "game/fixed_tables.h"
 #include "battle/notices.h"
 #include "battle/outcome.h"
 #include "battle/party.h"
 #include "script/interpreter.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 
 namespace {
 

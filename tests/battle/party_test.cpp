@@ -3,10 +3,10 @@
 #include "battle_fixture.h"
 
 #include "battle/combat.h"
-#include "battle/fixed_tables.h"
+#include "game/fixed_tables.h"
 #include "battle/party.h"
 #include "platform/headless/headless.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 #include "shell/sjis.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <set>
 
-#include "battle/fixed_tables.h"
-#include "battle/tables.h"
+#include "game/fixed_tables.h"
+#include "game/tables.h"
 #include "shell/sjis.h"
 
 namespace {

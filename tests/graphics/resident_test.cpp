@@ -1,9 +1,10 @@
+#include "shell/program.h"
 #include "support/harness.h"
 
 #include "builders/resident_images.h"
 #include "graphics/drawsurfaces.h"
 #include "graphics/resident.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "shell/window.h"
 
 namespace {

@@ -39,7 +39,6 @@ protected:
         ScreenSurface.Detach();
         sheet.Release();
         Canvas.ReleaseSurface();
-        BlinkCounter = 0;
         HeadlessTest::TearDown();
     }
     static uint32_t SheetValue(int x, int y) { return uint32_t(y) << 16 | uint32_t(x) << 8 | 1; }
@@ -163,9 +162,10 @@ TEST_F(SpriteTest, BlinkingBrightensFourFramesOfEleven) {
     SheetPixel(1, 1) = 0x00102030;
     int brightened = 0;
     for (int32_t counter = 0; counter <= 10; ++counter) {
-        BlinkCounter = counter;
         ClearScreen();
-        sheet.DrawCell(4, 300, 200, 0);
+        MapBlitInputs map;
+        map.BlinkCounter = counter;
+        sheet.DrawCell(4, 300, 200, 0, map);
         if (Screen(301, 201) == 0x00204060u)
             ++brightened;
         else

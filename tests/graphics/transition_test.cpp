@@ -1,5 +1,6 @@
 // Screen transitions on the virtual clock: frames run through the real frame
 // loop, DrawTask drives the transition, and the presented frames are probed.
+#include "app/frame.h"
 #include "graphics/transition.h"
 
 #include "graphics/display.h"
@@ -7,7 +8,7 @@
 #include "graphics/pixelformat.h"
 #include "graphics/pixelroutines.h"
 #include "graphics/spritesheet.h"
-#include "script/messageflags.h"
+#include "game/messageflags.h"
 #include "shell/input.h"
 #include "shell/tasks.h"
 #include "shell/window.h"

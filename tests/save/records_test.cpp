@@ -1,6 +1,6 @@
 // The save header record and the script actor record, pinned byte by byte.
 #include "save/actorrecord.h"
-#include "save/saveheader.h"
+#include "game/saveheader.h"
 #include "shell/fileio.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 #include "battle/lists.h"
 #include "battle/party.h"
 #include "battle/state.h"
-#include "battle/tables.h"
+#include "game/tables.h"
 #include "save/save-load.h"
 #include "save/savefile.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 #include "shell/fileio.h"
 #include "support/harness.h"
 

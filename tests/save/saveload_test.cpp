@@ -1,8 +1,9 @@
 // Saving to and loading from the slots, through the running game's records.
+#include "shell/program.h"
 #include "graphics/drawsurfaces.h"
 #include "save/save-load.h"
 #include "script/interpreter.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 #include "shell/diagnostics.h"
 #include "shell/fileio.h"
 #include "sound/players.h"

@@ -1,10 +1,11 @@
+#include "shell/program.h"
 #include "screens/screens_fixture.h"
 
 #include "builders/demo_data.h"
 #include "screens/screen.h"
 #include "screens/startup.h"
 #include "screens/title.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "shell/window.h"
 #include "sound/players.h"
 

@@ -7,7 +7,7 @@
 #include "screens/startup.h"
 #include "screens/title.h"
 #include "shell/input.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "shell/window.h"
 #include "sound/players.h"
 

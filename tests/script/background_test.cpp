@@ -1,4 +1,5 @@
 // Backgrounds, background animations and the scene commands around them.
+#include "app/frame.h"
 #include "scene_fixture.h"
 
 #include "graphics/surface.h"

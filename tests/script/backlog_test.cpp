@@ -1,4 +1,5 @@
 // The message history and its viewer.
+#include "app/frame.h"
 #include "scene_fixture.h"
 
 #include <string>

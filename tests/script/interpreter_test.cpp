@@ -1,3 +1,4 @@
+#include "app/frame.h"
 #include "script_fixture.h"
 
 #include "script/commands.h"

@@ -1,5 +1,6 @@
 // The text window on assembled scripts: reveal and fades, Ctrl, skip and
 // auto modes, choices, and the splitting of page texts.
+#include "app/frame.h"
 #include "scene_fixture.h"
 
 #include <cstring>

@@ -4,6 +4,7 @@
 // frames probed.
 #pragma once
 
+#include "app/frame.h"
 #include "builders/archive_builder.h"
 #include "builders/soundpack_builder.h"
 #include "graphics/drawsurfaces.h"
@@ -17,7 +18,7 @@
 #include "script_fixture.h"
 #include "shell/input.h"
 #include "shell/sjis.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "shell/systemdata.h"
 #include "shell/window.h"
 #include "sound/players.h"

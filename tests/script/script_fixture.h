@@ -4,9 +4,9 @@
 
 #include "builders/script_asm.h"
 #include "platform/headless/headless.h"
-#include "save/saveheader.h"
+#include "game/saveheader.h"
 #include "script/interpreter.h"
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 #include "shell/readflags.h"
 #include "support/harness.h"
 

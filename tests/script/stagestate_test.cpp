@@ -1,4 +1,4 @@
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 
 #include <gtest/gtest.h>
 

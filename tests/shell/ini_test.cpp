@@ -1,3 +1,4 @@
+#include "shell/program.h"
 #include "support/harness.h"
 
 #include "platform/faults_control.h"

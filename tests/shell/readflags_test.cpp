@@ -3,7 +3,7 @@
 #include "platform/faults_control.h"
 #include "shell/fileio.h"
 #include "shell/readflags.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "shell/window.h"
 
 #include <algorithm>

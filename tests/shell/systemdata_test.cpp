@@ -4,7 +4,7 @@
 #include "shell/fileio.h"
 #include "shell/readflags.h"
 #include "shell/sjis.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "shell/systemdata.h"
 #include "shell/window.h"
 

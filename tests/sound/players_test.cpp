@@ -1,10 +1,11 @@
 // Sounds by number: the tables, the packs and entries they lead to, and the
 // messages of the players.
+#include "shell/program.h"
 #include "sound/players.h"
 #include "sound/sound_fixture.h"
 
 #include "graphics/resourcekeys.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "shell/systemdata.h"
 
 namespace {

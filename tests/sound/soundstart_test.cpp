@@ -1,11 +1,12 @@
 // Sound start-up with its messages, the silent buffer that plays for the
 // whole run, and the shut-down that stops and releases everything.
+#include "shell/program.h"
 #include "sound/players.h"
 #include "sound/sound_fixture.h"
 #include "sound/soundstart.h"
 
-#include "script/stagestate.h"
-#include "shell/startup.h"
+#include "game/stagestate.h"
+#include "app/startup.h"
 #include "shell/window.h"
 
 namespace {

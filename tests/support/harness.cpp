@@ -1,8 +1,9 @@
+#include "shell/program.h"
 #include "support/harness.h"
 
 #include "builders/resident_images.h"
 #include "graphics/transition.h"
-#include "script/messageflags.h"
+#include "game/messageflags.h"
 #include "shell/input.h"
 #include "shell/readflags.h"
 #include "shell/systemdata.h"

@@ -1,6 +1,6 @@
 // The items: consumables (0 to 20), rings (21 to 40), weapons (41 to 175)
 // and armour (176 to 207).
-#include "battle/tables.h"
+#include "game/tables.h"
 
 namespace {
 constexpr uint32_t WEAPON = ITEM_WEAPON << 16;

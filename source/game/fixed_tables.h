@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "battle/tables.h"
+#include "game/tables.h"
 
 // Spell power by spell id, and by super-move number the critical factor x 0.1
 // of a super move's hits. Index 5 is negative on purpose.

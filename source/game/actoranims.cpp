@@ -2,7 +2,7 @@
 // the frames from value 2n to value 2n + 1 of the row. Every sheet of a
 // person or monster carries four: a bow (10), raised arms (11), a jump (12)
 // and a fall (13).
-#include "battle/tables.h"
+#include "game/tables.h"
 
 const int32_t ACTOR_ANIM_TABLE[CHAR_TYPE_COUNT][ACTOR_ANIM_VALUES] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 7, 8, 11, 12, 14},  // 0

@@ -1,6 +1,6 @@
 // The character types: party members, guests, enemies and the people of
 // the story scenes. Rows 122 to 126 are empty.
-#include "battle/tables.h"
+#include "game/tables.h"
 
 const CharTypeRow CHAR_TYPE_TABLE[CHAR_TYPE_COUNT] = {
     // party, flies, no melee, range class, name, second name, hit effect,

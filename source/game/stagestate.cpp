@@ -1,4 +1,4 @@
-#include "script/stagestate.h"
+#include "game/stagestate.h"
 
 #include "shell/diagnostics.h"
 #include "shell/fileio.h"

@@ -1,5 +1,5 @@
 // The spells. Spells 49 and up are super moves (number = id - 49).
-#include "battle/tables.h"
+#include "game/tables.h"
 
 const SpellRow SPELL_TABLE[SPELL_COUNT] = {
     // price, learn mask, name picture, class, name, description, super move,

@@ -1,9 +1,15 @@
+#include "shell/program.h"
 #include "support/harness.h"
 
 #include "shell/diagnostics.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "shell/tasks.h"
 #include "shell/window.h"
+#include "graphics/drawsurfaces.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -122,6 +128,33 @@ TEST_F(StartupTest, StartupHandsTheLogoToTheSceneSlot) {
     EXPECT_NE(SceneTask.Routine, nullptr);
     EXPECT_EQ(SceneTask.Next, nullptr);
     EXPECT_EQ(AppFlags & APP_RUNNING, APP_RUNNING);
+}
+
+// An overlay parks the covered screen's exit routine and object; closing the
+// window while it shows ends both screens, the covered one with its own
+// object, before the graphics they free are released.
+TEST_F(StartupTest, ShutDownEndsAScreenParkedUnderAnOverlay) {
+    ASSERT_EQ(StartUp(), 1);
+    static std::vector<std::pair<std::string, void*>> ended;
+    static bool canvasAlive = false;
+    ended.clear();
+    int overlay = 0, covered = 0;
+    SceneTask.Exit = [](CTask* task) {
+        ended.emplace_back("overlay", task->Object);
+        canvasAlive = CanvasSurface.Surface != nullptr;
+    };
+    SceneTask.Object = &overlay;
+    SceneTask.SavedExit = [](CTask* task) {
+        ended.emplace_back("covered", task->Object);
+        canvasAlive = canvasAlive && CanvasSurface.Surface != nullptr;
+    };
+    SceneTask.SavedObject = &covered;
+    CloseMainWindow();
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended[0], std::make_pair(std::string("overlay"), static_cast<void*>(&overlay)));
+    EXPECT_EQ(ended[1], std::make_pair(std::string("covered"), static_cast<void*>(&covered)));
+    EXPECT_TRUE(canvasAlive) << "both ran before the drawing surfaces were released";
+    EXPECT_EQ(SceneTask.SavedExit, nullptr);
 }
 
 using StartupDeathTest = HeadlessTest;

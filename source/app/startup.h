@@ -1,17 +1,6 @@
 // Program start-up in its fixed order, the message loop and the shut-down.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-extern uint32_t CpuFeatures;
-extern std::string ProgramFolder;  // ends in '/'
-extern std::string VoiceFolder;    // ProgramFolder + "CD/"
-
-void DetectCpuFeatures();
-int InitPathsAndSettings();
-int CheckColourDepth();
-
 // The whole program: start-up, then the message loop; returns the exit code.
 int AppMain();
 // Start-up up to the message loop; 1 when the loop is to run, 0 to return 0.

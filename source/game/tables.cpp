@@ -1,4 +1,4 @@
-#include "battle/tables.h"
+#include "game/tables.h"
 
 #include "shell/sjis.h"
 

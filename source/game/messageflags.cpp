@@ -1,4 +1,4 @@
-#include "script/messageflags.h"
+#include "game/messageflags.h"
 
 uint32_t MessageFlags = 0;
 

@@ -1,7 +1,8 @@
+#include "app/frame.h"
 #include "support/harness.h"
 
 #include "shell/input.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "shell/tasks.h"
 #include "shell/window.h"
 

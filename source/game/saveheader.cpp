@@ -1,4 +1,4 @@
-#include "save/saveheader.h"
+#include "game/saveheader.h"
 
 #include "shell/fileio.h"
 

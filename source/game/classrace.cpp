@@ -1,5 +1,5 @@
 // The class and race shown for each party member.
-#include "battle/tables.h"
+#include "game/tables.h"
 
 const ClassRaceRow CLASS_RACE_TABLE[PARTY_ROWS] = {
     {"剣士", "人間"},  // 0

@@ -1,6 +1,6 @@
 // The treasures lying on each stage: cells and what they hold (208 and up
 // is an amount of money).
-#include "battle/tables.h"
+#include "game/tables.h"
 
 const TreasureRow TREASURE_TABLE[STAGE_ROWS] = {
     {0, {}},

@@ -1,5 +1,5 @@
 #include "platform/platform.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 int main() {
     if (!plat::Initialise()) return 0;

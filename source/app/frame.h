@@ -1,0 +1,5 @@
+// One frame: the clock, fast-forward, input, the task slots in their order
+// and the present.
+#pragma once
+
+void RunFrame();
