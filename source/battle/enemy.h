@@ -1,5 +1,5 @@
 // The enemy record. Save files carry it whole as a 280-byte image;
-// EncodeEnemy and DecodeEnemy write and read it field by field at the
+// EncodeEnemy and DecodeEnemy write and read it from one field list at the
 // offsets below. The list links are written as zero and ignored when read;
 // the bytes the record does not use are written as zero.
 #pragma once
@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "shell/recordimage.h"
 
 // EnemyAnimState: the states the battle rules set.
 enum : uint8_t {
@@ -109,6 +111,8 @@ enum : size_t {
     ENEMY_OFS_REWARD_MONEY = 276,
 };
 
+// The image's fields, walked by the encoder and the decoder.
+extern const std::span<const ImageField> ENEMY_FIELDS;
 EnemyImage EncodeEnemy(const CEnemy& enemy);
 // Every field from the image; the links of the result are null.
 CEnemy DecodeEnemy(std::span<const uint8_t, ENEMY_IMAGE_SIZE> image);

@@ -1,6 +1,6 @@
 // The unit record of the player characters and the computer-controlled
 // allies. Save files carry it whole as a 400-byte image; EncodeUnit and
-// DecodeUnit write and read that image field by field at the offsets below.
+// DecodeUnit write and read that image from one field list at the offsets below.
 // The pointer slots of the image (list links, sprite sheet, texts) are
 // written as zero and ignored when read: the lists rebuild them on load.
 #pragma once
@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "shell/recordimage.h"
 
 class CSpriteSheet;
 
@@ -165,6 +167,8 @@ enum : size_t {
     UNIT_OFS_TIMED = 356,
 };
 
+// The image's fields, walked by the encoder and the decoder.
+extern const std::span<const ImageField> UNIT_FIELDS;
 UnitImage EncodeUnit(const CUnit& unit);
 // Every field from the image; the pointers of the result are null.
 CUnit DecodeUnit(std::span<const uint8_t, UNIT_IMAGE_SIZE> image);

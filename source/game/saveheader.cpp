@@ -1,6 +1,7 @@
 #include "game/saveheader.h"
 
 #include "shell/fileio.h"
+#include "shell/recordimage.h"
 
 #include <cstring>
 
@@ -21,33 +22,38 @@ void CSaveHeader::Clear() {
     MapScrollSpeed = MapScrollSpeedFor(FastMapScroll);
 }
 
+namespace {
+// The length word is written as the record's size and trusted for nothing
+// when read.
+constexpr ImageField SAVE_HEADER_FIELD_LIST[] = {
+    IMAGE_FIELD(CSaveHeader, SHR_SCENARIO, Scenario),
+    IMAGE_FIELD(CSaveHeader, SHR_BATTLE_TURN, BattleTurn),
+    IMAGE_FIELD(CSaveHeader, SHR_STAGE, Stage),
+    IMAGE_FIELD(CSaveHeader, SHR_SCENE, CurrentScene),
+    IMAGE_FIELD(CSaveHeader, SHR_START_OVER, StartOver),
+    IMAGE_FIELD(CSaveHeader, SHR_CAPTION, Caption),
+    IMAGE_FIELD(CSaveHeader, SHR_SAVE_TIME, SaveTime),
+    IMAGE_FIELD(CSaveHeader, SHR_CAMERA_X, CameraX),
+    IMAGE_FIELD(CSaveHeader, SHR_CAMERA_Y, CameraY),
+};
+static_assert(FieldsFit(SAVE_HEADER_FIELD_LIST, SAVE_HEADER_RECORD_SIZE));
+static_assert(SHR_SCENARIO == 4, "the length word comes first");
+}  // namespace
+
+const std::span<const ImageField> SAVE_HEADER_FIELDS = SAVE_HEADER_FIELD_LIST;
+
 void CSaveHeader::Write(ByteWriter& out) const {
-    size_t start = out.Size();
-    out.U32(0);  // the length, filled in once the record is complete
-    out.U32(Scenario);
-    out.U32(BattleTurn);
-    out.I16(Stage);
-    out.U32(CurrentScene);
-    out.U32(StartOver);
-    out.Bytes(Caption, SAVE_CAPTION_BYTES);
-    for (uint32_t part : SaveTime) out.U32(part);
-    out.F64(CameraX);
-    out.F64(CameraY);
-    PutU32(out.Data(), start + SHR_LENGTH, static_cast<uint32_t>(out.Size() - start));
+    uint8_t image[SAVE_HEADER_RECORD_SIZE];
+    WriteImage(SAVE_HEADER_FIELDS, this, image);
+    PutU32(image, SHR_LENGTH, static_cast<uint32_t>(SAVE_HEADER_RECORD_SIZE));
+    out.Bytes(image, sizeof image);
 }
 
 bool CSaveHeader::Read(ByteReader& in) {
-    in.U32();  // the length word is not trusted for anything
-    Scenario = in.U32();
-    BattleTurn = in.U32();
-    Stage = in.I16();
-    CurrentScene = in.U32();
-    StartOver = in.U32();
-    in.Bytes(Caption, SAVE_CAPTION_BYTES);
-    for (uint32_t& part : SaveTime) part = in.U32();
-    CameraX = in.F64();
-    CameraY = in.F64();
-    return in.Ok();
+    const std::span<const uint8_t> image = in.Span(SAVE_HEADER_RECORD_SIZE);
+    if (image.size() != SAVE_HEADER_RECORD_SIZE) return false;
+    ReadImage(SAVE_HEADER_FIELDS, this, image);
+    return true;
 }
 
 bool CSaveHeader::CaptionTerminated() const { return std::memchr(Caption, 0, SAVE_CAPTION_BYTES) != nullptr; }

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "shell/recordimage.h"
 
 class ByteReader;
 class ByteWriter;
@@ -46,8 +49,8 @@ public:
     void Clear();
     // The 87-byte file record, its length word first.
     void Write(ByteWriter& out) const;
-    // Reads a file record; the scroll speed is not touched. False when the
-    // reader runs short (the record is then partly read).
+    // Reads a file record; the scroll speed is not touched. False (with
+    // nothing read) when the reader runs short.
     bool Read(ByteReader& in);
     void SetStage(int16_t stage) { Stage = stage; }
     // True when the caption ends inside its field.
@@ -55,6 +58,8 @@ public:
 };
 
 extern CSaveHeader SaveHeader;
+// The file record's fields after its length word, walked by Write and Read.
+extern const std::span<const ImageField> SAVE_HEADER_FIELDS;
 
 // The map scroll speeds of the fast-scroll option.
 constexpr double FAST_MAP_SCROLL_SPEED = 1.5;

@@ -2,6 +2,7 @@
 
 #include "shell/diagnostics.h"
 #include "shell/fileio.h"
+#include "shell/recordimage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,77 +87,44 @@ void CStageState::SetMemberState(int id, uint8_t state) {
     if (id >= 1 && id <= MEMBER_COUNT) MemberStates[id - 1] = state;
 }
 
-void CStageState::Write(std::span<uint8_t, SIZE> out) const {
-    std::fill(out.begin(), out.end(), uint8_t{0});
-    for (int i = 0; i < 4; ++i) {
-        out[OFF_CONDITIONS + 2 * i] = Conditions[i].Type;
-        out[OFF_CONDITIONS + 2 * i + 1] = Conditions[i].Param;
-        out[OFF_AREA + i] = Area[i];
-        out[OFF_CONDITION_ICONS + i] = ConditionIcons[i];
-    }
-    for (int i = 0; i < SCRIPT_VARIABLES; ++i)
-        PutU16(out, OFF_VARIABLES + 2 * i, static_cast<uint16_t>(Variables[i]));
-    PutU16(out, OFF_CURRENT_STAGE, CurrentStage);
-    std::memcpy(&out[OFF_STAGE_FLAGS], StageFlags, sizeof StageFlags);
-    out[OFF_REQUESTED_BGM] = RequestedBgm;
-    PutU32(out, OFF_RESUME_TURN, ResumeTurn);
-    PutU32(out, OFF_WORLD_MAP, WorldMap);
-    for (int i = 0; i < 3; ++i)
-        PutU16(out, OFF_WORLD_MAP_ICONS + 2 * i, static_cast<uint16_t>(WorldMapIcons[i]));
-    PutU32(out, OFF_RESUME_POSITION, ResumePosition);
-    PutU32(out, OFF_SAVED_MODE, SavedMode);
-    out[OFF_BATTLE_REQUEST] = BattleRequest;
-    std::memcpy(&out[OFF_QUEST_CANDIDATES], QuestCandidates, sizeof QuestCandidates);
-    std::memcpy(&out[OFF_VICTORY_COUNTERS], VictoryCounters, sizeof VictoryCounters);
-    std::memcpy(&out[OFF_MEMBER_STATES], MemberStates, sizeof MemberStates);
-    PutU32(out, OFF_PARTY_COUNT, PartyCount);
-    PutU32(out, OFF_NIGHT_PICTURE, NightWalkPicture);
-    PutU16(out, OFF_NIGHT_COUNTER, NightWalkCounter);
-    PutU16(out, OFF_NIGHT_SET, static_cast<uint16_t>(NightWalkSet));
-    PutU16(out, OFF_NIGHT_AFTER, static_cast<uint16_t>(NightWalkAfter));
-    PutU32(out, OFF_NIGHT_FLAG, NightWalkFlag);
-    std::memcpy(&out[OFF_NIGHT_SCRIPTS], NightWalkScripts, sizeof NightWalkScripts);
-    PutU32(out, OFF_HUB_VIEW, HubView);
-    PutU32(out, OFF_HUB_MODE, HubMode);
-    PutU32(out, OFF_BG_ANIM_ON, BgAnimOn);
-    PutU32(out, OFF_BG_ANIM_NUMBER, BgAnimNumber);
-    PutU32(out, OFF_WINDOW_PICTURE_ON, WindowPictureOn);
-    PutU32(out, OFF_WINDOW_PICTURE_NUMBER, WindowPictureNumber);
-}
+namespace {
+// Each condition slot is its type, then its parameter.
+constexpr ImageField STAGE_STATE_FIELD_LIST[] = {
+    IMAGE_FIELD_AS(CStageState, CStageState::OFF_CONDITIONS, Conditions, FieldKind::U8, 8),
+    IMAGE_FIELD(CStageState, CStageState::OFF_AREA, Area),
+    IMAGE_FIELD(CStageState, CStageState::OFF_CONDITION_ICONS, ConditionIcons),
+    IMAGE_FIELD(CStageState, CStageState::OFF_VARIABLES, Variables),
+    IMAGE_FIELD(CStageState, CStageState::OFF_CURRENT_STAGE, CurrentStage),
+    IMAGE_FIELD(CStageState, CStageState::OFF_STAGE_FLAGS, StageFlags),
+    IMAGE_FIELD(CStageState, CStageState::OFF_REQUESTED_BGM, RequestedBgm),
+    IMAGE_FIELD(CStageState, CStageState::OFF_RESUME_TURN, ResumeTurn),
+    IMAGE_FIELD(CStageState, CStageState::OFF_WORLD_MAP, WorldMap),
+    IMAGE_FIELD(CStageState, CStageState::OFF_WORLD_MAP_ICONS, WorldMapIcons),
+    IMAGE_FIELD(CStageState, CStageState::OFF_RESUME_POSITION, ResumePosition),
+    IMAGE_FIELD(CStageState, CStageState::OFF_SAVED_MODE, SavedMode),
+    IMAGE_FIELD(CStageState, CStageState::OFF_BATTLE_REQUEST, BattleRequest),
+    IMAGE_FIELD(CStageState, CStageState::OFF_QUEST_CANDIDATES, QuestCandidates),
+    IMAGE_FIELD(CStageState, CStageState::OFF_VICTORY_COUNTERS, VictoryCounters),
+    IMAGE_FIELD(CStageState, CStageState::OFF_MEMBER_STATES, MemberStates),
+    IMAGE_FIELD(CStageState, CStageState::OFF_PARTY_COUNT, PartyCount),
+    IMAGE_FIELD(CStageState, CStageState::OFF_NIGHT_PICTURE, NightWalkPicture),
+    IMAGE_FIELD(CStageState, CStageState::OFF_NIGHT_COUNTER, NightWalkCounter),
+    IMAGE_FIELD(CStageState, CStageState::OFF_NIGHT_SET, NightWalkSet),
+    IMAGE_FIELD(CStageState, CStageState::OFF_NIGHT_AFTER, NightWalkAfter),
+    IMAGE_FIELD(CStageState, CStageState::OFF_NIGHT_FLAG, NightWalkFlag),
+    IMAGE_FIELD(CStageState, CStageState::OFF_NIGHT_SCRIPTS, NightWalkScripts),
+    IMAGE_FIELD(CStageState, CStageState::OFF_HUB_VIEW, HubView),
+    IMAGE_FIELD(CStageState, CStageState::OFF_HUB_MODE, HubMode),
+    IMAGE_FIELD(CStageState, CStageState::OFF_BG_ANIM_ON, BgAnimOn),
+    IMAGE_FIELD(CStageState, CStageState::OFF_BG_ANIM_NUMBER, BgAnimNumber),
+    IMAGE_FIELD(CStageState, CStageState::OFF_WINDOW_PICTURE_ON, WindowPictureOn),
+    IMAGE_FIELD(CStageState, CStageState::OFF_WINDOW_PICTURE_NUMBER, WindowPictureNumber),
+};
+static_assert(FieldsFit(STAGE_STATE_FIELD_LIST, CStageState::SIZE));
+}  // namespace
 
-void CStageState::Read(std::span<const uint8_t, SIZE> in) {
-    for (int i = 0; i < 4; ++i) {
-        Conditions[i].Type = in[OFF_CONDITIONS + 2 * i];
-        Conditions[i].Param = in[OFF_CONDITIONS + 2 * i + 1];
-        Area[i] = in[OFF_AREA + i];
-        ConditionIcons[i] = in[OFF_CONDITION_ICONS + i];
-    }
-    for (int i = 0; i < SCRIPT_VARIABLES; ++i)
-        Variables[i] = static_cast<int16_t>(GetU16(in, OFF_VARIABLES + 2 * i));
-    CurrentStage = GetU16(in, OFF_CURRENT_STAGE);
-    std::memcpy(StageFlags, &in[OFF_STAGE_FLAGS], sizeof StageFlags);
-    RequestedBgm = in[OFF_REQUESTED_BGM];
-    ResumeTurn = GetU32(in, OFF_RESUME_TURN);
-    WorldMap = GetU32(in, OFF_WORLD_MAP);
-    for (int i = 0; i < 3; ++i)
-        WorldMapIcons[i] = static_cast<int16_t>(GetU16(in, OFF_WORLD_MAP_ICONS + 2 * i));
-    ResumePosition = GetU32(in, OFF_RESUME_POSITION);
-    SavedMode = GetU32(in, OFF_SAVED_MODE);
-    BattleRequest = in[OFF_BATTLE_REQUEST];
-    std::memcpy(QuestCandidates, &in[OFF_QUEST_CANDIDATES], sizeof QuestCandidates);
-    std::memcpy(VictoryCounters, &in[OFF_VICTORY_COUNTERS], sizeof VictoryCounters);
-    std::memcpy(MemberStates, &in[OFF_MEMBER_STATES], sizeof MemberStates);
-    PartyCount = GetU32(in, OFF_PARTY_COUNT);
-    NightWalkPicture = GetU32(in, OFF_NIGHT_PICTURE);
-    NightWalkCounter = GetU16(in, OFF_NIGHT_COUNTER);
-    NightWalkSet = static_cast<int16_t>(GetU16(in, OFF_NIGHT_SET));
-    NightWalkAfter = static_cast<int16_t>(GetU16(in, OFF_NIGHT_AFTER));
-    NightWalkFlag = GetU32(in, OFF_NIGHT_FLAG);
-    std::memcpy(NightWalkScripts, &in[OFF_NIGHT_SCRIPTS], sizeof NightWalkScripts);
-    HubView = GetU32(in, OFF_HUB_VIEW);
-    HubMode = GetU32(in, OFF_HUB_MODE);
-    BgAnimOn = GetU32(in, OFF_BG_ANIM_ON);
-    BgAnimNumber = GetU32(in, OFF_BG_ANIM_NUMBER);
-    WindowPictureOn = GetU32(in, OFF_WINDOW_PICTURE_ON);
-    WindowPictureNumber = GetU32(in, OFF_WINDOW_PICTURE_NUMBER);
-}
+const std::span<const ImageField> STAGE_STATE_FIELDS = STAGE_STATE_FIELD_LIST;
+
+void CStageState::Write(std::span<uint8_t, SIZE> out) const { WriteImage(STAGE_STATE_FIELDS, this, out); }
+
+void CStageState::Read(std::span<const uint8_t, SIZE> in) { ReadImage(STAGE_STATE_FIELDS, this, in); }

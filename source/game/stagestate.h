@@ -2,12 +2,14 @@
 // script variables (the party list among them), stage flags, member states,
 // the music to restore, the resume position with the saved script mode, and
 // the saved state of the screens a script opens. Save files carry it as one
-// 604-byte block; Write and Read put each field at its offset below.
+// 604-byte block; Write and Read walk one field list at the offsets below.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "shell/recordimage.h"
 
 struct ConditionSlot {
     uint8_t Type = 0;   // CONDITION_* below; 0 an empty slot
@@ -135,6 +137,8 @@ public:
 };
 
 extern CStageState StageState;
+// The 604-byte block's fields, walked by Write and Read.
+extern const std::span<const ImageField> STAGE_STATE_FIELDS;
 
 // Variable 95: 0 in normal play, the running scene's marker in a replay.
 inline int16_t& ReplayMode() { return StageState.Variables[VAR_REPLAY_MODE]; }

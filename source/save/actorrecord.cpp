@@ -2,35 +2,45 @@
 
 #include "shell/fileio.h"
 
+namespace {
+constexpr ImageField SCRIPT_ACTOR_FIELD_LIST[] = {
+    IMAGE_FIELD(ScriptActorRecord, SAR_TYPE, Type),
+    IMAGE_FIELD(ScriptActorRecord, SAR_X, X),
+    IMAGE_FIELD(ScriptActorRecord, SAR_Y, Y),
+    IMAGE_FIELD(ScriptActorRecord, SAR_VX, Vx),
+    IMAGE_FIELD(ScriptActorRecord, SAR_VY, Vy),
+    IMAGE_FIELD(ScriptActorRecord, SAR_FRAME, Frame),
+    IMAGE_FIELD(ScriptActorRecord, SAR_EMOTION_CLOCK, EmotionClock),
+    IMAGE_FIELD(ScriptActorRecord, SAR_LAST_FRAME, LastFrame),
+    IMAGE_FIELD(ScriptActorRecord, SAR_IDLE_SPEED, IdleSpeed),
+    IMAGE_FIELD(ScriptActorRecord, SAR_HEIGHT, Height),
+    IMAGE_FIELD(ScriptActorRecord, SAR_STATE, State),
+    IMAGE_FIELD(ScriptActorRecord, SAR_EMOTION, Emotion),
+    IMAGE_FIELD(ScriptActorRecord, SAR_FACING, Facing),
+    IMAGE_FIELD(ScriptActorRecord, SAR_ARRIVAL_ACTION, ArrivalAction),
+    IMAGE_FIELD(ScriptActorRecord, SAR_COLUMN, Column),
+    IMAGE_FIELD(ScriptActorRecord, SAR_ROW, Row),
+    IMAGE_FIELD(ScriptActorRecord, SAR_TARGET_COLUMN, TargetColumn),
+    IMAGE_FIELD(ScriptActorRecord, SAR_TARGET_ROW, TargetRow),
+    IMAGE_FIELD(ScriptActorRecord, SAR_IDLE_TIMER, IdleTimer),
+    IMAGE_FIELD(ScriptActorRecord, SAR_GESTURE_CLOCK, GestureClock),
+    IMAGE_FIELD(ScriptActorRecord, SAR_IDLE_WAIT, IdleWait),
+    IMAGE_FIELD(ScriptActorRecord, SAR_REPEAT, Repeat),
+};
+static_assert(FieldsFit(SCRIPT_ACTOR_FIELD_LIST, SCRIPT_ACTOR_RECORD_SIZE));
+}  // namespace
+
+const std::span<const ImageField> SCRIPT_ACTOR_FIELDS = SCRIPT_ACTOR_FIELD_LIST;
+
 void WriteScriptActor(const ScriptActorRecord& a, ByteWriter& out) {
-    out.I8(a.Type);
-    for (double v : {a.X, a.Y, a.Vx, a.Vy, a.Frame, a.EmotionClock}) out.F64(v);
-    out.I32(a.LastFrame);
-    out.F64(a.IdleSpeed);
-    out.F64(a.Height);
-    out.U8(a.State);
-    out.U8(a.Emotion);
-    out.U8(a.Facing);
-    out.U8(a.ArrivalAction);
-    for (int32_t v : {a.Column, a.Row, a.TargetColumn, a.TargetRow, a.IdleTimer}) out.I32(v);
-    out.F64(a.GestureClock);
-    out.I32(a.IdleWait);
-    out.I32(a.Repeat);
+    uint8_t image[SCRIPT_ACTOR_RECORD_SIZE];
+    WriteImage(SCRIPT_ACTOR_FIELDS, &a, image);
+    out.Bytes(image, sizeof image);
 }
 
 bool ReadScriptActor(ScriptActorRecord& a, ByteReader& in) {
-    a.Type = in.I8();
-    for (double* v : {&a.X, &a.Y, &a.Vx, &a.Vy, &a.Frame, &a.EmotionClock}) *v = in.F64();
-    a.LastFrame = in.I32();
-    a.IdleSpeed = in.F64();
-    a.Height = in.F64();
-    a.State = in.U8();
-    a.Emotion = in.U8();
-    a.Facing = in.U8();
-    a.ArrivalAction = in.U8();
-    for (int32_t* v : {&a.Column, &a.Row, &a.TargetColumn, &a.TargetRow, &a.IdleTimer}) *v = in.I32();
-    a.GestureClock = in.F64();
-    a.IdleWait = in.I32();
-    a.Repeat = in.I32();
-    return in.Ok();
+    const std::span<const uint8_t> image = in.Span(SCRIPT_ACTOR_RECORD_SIZE);
+    if (image.size() != SCRIPT_ACTOR_RECORD_SIZE) return false;
+    ReadImage(SCRIPT_ACTOR_FIELDS, &a, image);
+    return true;
 }

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "shell/recordimage.h"
 
 class ByteReader;
 class ByteWriter;
@@ -55,6 +58,9 @@ struct ScriptActorRecord {
     int32_t Repeat = 0;
 };
 
+// The image's fields, walked by the writer and the reader.
+extern const std::span<const ImageField> SCRIPT_ACTOR_FIELDS;
+
 void WriteScriptActor(const ScriptActorRecord& actor, ByteWriter& out);
-// False when the reader runs short.
+// False (with nothing read) when the reader runs short.
 bool ReadScriptActor(ScriptActorRecord& actor, ByteReader& in);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "battle/enemy.h"
+#include "support/field_list_check.h"
 #include "battle/unit.h"
 #include "shell/fileio.h"
 
@@ -52,6 +53,11 @@ CEnemy SampleEnemy() {
     for (int i = 0; i < 5; ++i) e.Changes[i] = 10 * (i + 1);
     e.MaxHp = 1001, e.MaxMp = 1002, e.TacticType = 17, e.MovePointsUsed = 3, e.ActionCode = 2, e.RewardMoney = 5000;
     return e;
+}
+
+TEST(RecordFieldLists, EachFieldOwnsItsBytesAndItsMember) {
+    ExpectFieldListRoundTrips<CUnit>(UNIT_FIELDS, UNIT_IMAGE_SIZE);
+    ExpectFieldListRoundTrips<CEnemy>(ENEMY_FIELDS, ENEMY_IMAGE_SIZE);
 }
 
 TEST(UnitRecordImage, FieldsLieAtTheirOffsetsAndPointerSlotsAreZero) {

@@ -2,6 +2,8 @@
 #include "save/actorrecord.h"
 #include "game/saveheader.h"
 #include "shell/fileio.h"
+#include "game/stagestate.h"
+#include "support/field_list_check.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,12 @@ CSaveHeader SampleHeader() {
     h.CameraY = -8.25;
     h.MapScrollSpeed = 1.5;
     return h;
+}
+
+TEST(RecordFieldLists, EachFieldOwnsItsBytesAndItsMember) {
+    ExpectFieldListRoundTrips<CSaveHeader>(SAVE_HEADER_FIELDS, SAVE_HEADER_RECORD_SIZE);
+    ExpectFieldListRoundTrips<ScriptActorRecord>(SCRIPT_ACTOR_FIELDS, SCRIPT_ACTOR_RECORD_SIZE);
+    ExpectFieldListRoundTrips<CStageState>(STAGE_STATE_FIELDS, CStageState::SIZE);
 }
 
 TEST(SaveHeaderRecord, FieldsLieAtTheirOffsetsWithTheLengthFirst) {
