@@ -43,17 +43,11 @@ static_assert(SHR_SCENARIO == 4, "the length word comes first");
 const std::span<const ImageField> SAVE_HEADER_FIELDS = SAVE_HEADER_FIELD_LIST;
 
 void CSaveHeader::Write(ByteWriter& out) const {
-    uint8_t image[SAVE_HEADER_RECORD_SIZE];
-    WriteImage(SAVE_HEADER_FIELDS, this, image);
-    PutU32(image, SHR_LENGTH, static_cast<uint32_t>(SAVE_HEADER_RECORD_SIZE));
-    out.Bytes(image, sizeof image);
+    const size_t start = out.Size();
+    AppendImage(SAVE_HEADER_FIELDS, this, SAVE_HEADER_RECORD_SIZE, out);
+    PutU32(out.Data(), start + SHR_LENGTH, static_cast<uint32_t>(SAVE_HEADER_RECORD_SIZE));
 }
 
-bool CSaveHeader::Read(ByteReader& in) {
-    const std::span<const uint8_t> image = in.Span(SAVE_HEADER_RECORD_SIZE);
-    if (image.size() != SAVE_HEADER_RECORD_SIZE) return false;
-    ReadImage(SAVE_HEADER_FIELDS, this, image);
-    return true;
-}
+bool CSaveHeader::Read(ByteReader& in) { return TakeImage(SAVE_HEADER_FIELDS, this, SAVE_HEADER_RECORD_SIZE, in); }
 
 bool CSaveHeader::CaptionTerminated() const { return std::memchr(Caption, 0, SAVE_CAPTION_BYTES) != nullptr; }

@@ -33,14 +33,9 @@ static_assert(FieldsFit(SCRIPT_ACTOR_FIELD_LIST, SCRIPT_ACTOR_RECORD_SIZE));
 const std::span<const ImageField> SCRIPT_ACTOR_FIELDS = SCRIPT_ACTOR_FIELD_LIST;
 
 void WriteScriptActor(const ScriptActorRecord& a, ByteWriter& out) {
-    uint8_t image[SCRIPT_ACTOR_RECORD_SIZE];
-    WriteImage(SCRIPT_ACTOR_FIELDS, &a, image);
-    out.Bytes(image, sizeof image);
+    AppendImage(SCRIPT_ACTOR_FIELDS, &a, SCRIPT_ACTOR_RECORD_SIZE, out);
 }
 
 bool ReadScriptActor(ScriptActorRecord& a, ByteReader& in) {
-    const std::span<const uint8_t> image = in.Span(SCRIPT_ACTOR_RECORD_SIZE);
-    if (image.size() != SCRIPT_ACTOR_RECORD_SIZE) return false;
-    ReadImage(SCRIPT_ACTOR_FIELDS, &a, image);
-    return true;
+    return TakeImage(SCRIPT_ACTOR_FIELDS, &a, SCRIPT_ACTOR_RECORD_SIZE, in);
 }

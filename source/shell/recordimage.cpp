@@ -1,5 +1,7 @@
 #include "shell/recordimage.h"
 
+#include "shell/fileio.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -44,4 +46,17 @@ void ReadImage(std::span<const ImageField> fields, void* record, std::span<const
             std::memcpy(base + f.Member + i * width, &v, width);
         }
     }
+}
+
+void AppendImage(std::span<const ImageField> fields, const void* record, size_t size, ByteWriter& out) {
+    const size_t start = out.Size();
+    out.Zeros(size);
+    WriteImage(fields, record, std::span<uint8_t>(out.Data()).subspan(start, size));
+}
+
+bool TakeImage(std::span<const ImageField> fields, void* record, size_t size, ByteReader& in) {
+    const std::span<const uint8_t> image = in.Span(size);
+    if (image.size() != size) return false;
+    ReadImage(fields, record, image);
+    return true;
 }

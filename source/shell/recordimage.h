@@ -87,3 +87,10 @@ constexpr bool FieldsFit(std::span<const ImageField> fields, size_t size) {
 void WriteImage(std::span<const ImageField> fields, const void* record, std::span<uint8_t> image);
 // Each field read from the image into the record; members no field names stay.
 void ReadImage(std::span<const ImageField> fields, void* record, std::span<const uint8_t> image);
+
+class ByteReader;
+class ByteWriter;
+// The same for an image of `size` bytes inside a longer file: appended to
+// `out`, or taken from `in` (false, with nothing read, when `in` runs short).
+void AppendImage(std::span<const ImageField> fields, const void* record, size_t size, ByteWriter& out);
+bool TakeImage(std::span<const ImageField> fields, void* record, size_t size, ByteReader& in);
