@@ -205,10 +205,8 @@ extern uint32_t QuakeClock;  // ms since the quake began
 extern int32_t QuakeIndex;   // the quake's current step
 
 // The stage's per-pixel blend mask (the .tnt grid), empty while no stage is
-// loaded; the draw list's blink counter (0..10) and pulse (20..130).
+// loaded.
 extern BlendMaskView StageBlendMask;
-extern int32_t BlinkCounter;
-extern double PulseOpacity;
-// What the sprite sheets' map modes read this frame: the values above and
-// the camera.
+// What the sprite sheets' map modes read this frame: the draw list's blink
+// counter and pulse (drawlist.h), the blend mask and the camera.
 MapBlitInputs CurrentMapBlitInputs();

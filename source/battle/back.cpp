@@ -7,6 +7,7 @@
 
 #include "battle/Back.h"
 #include "battle/Mouse.h"
+#include "battle/drawlist.h"
 #include "game/fixed_tables.h"
 #include "battle/lists.h"
 #include "game/tables.h"
@@ -22,8 +23,6 @@
 #include "shell/tasks.h"
 
 BlendMaskView StageBlendMask{};
-int32_t BlinkCounter = 0;
-double PulseOpacity = 20.0;
 double MarkClock = 0.0;
 uint32_t QuakeClock = 0;
 int32_t QuakeIndex = 0;

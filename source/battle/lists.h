@@ -1,52 +1,17 @@
 // The unit lists of the battle map: circular, doubly linked through a
 // sentinel, walked in list order. The lists here hold the state the battle
 // rules share (current units, targets, super-move values, the battle's item
-// counts); placing and removing units belongs to the lists' own operations.
+// counts) and the operations the battle scene calls each frame. Placing
+// units, their animation and their turns belong to the lists' own modules;
+// until a list has them its frame operations do nothing.
 #pragma once
 
 #include <cstdint>
 
 #include "battle/enemy.h"
+#include "battle/ring.h"
 #include "game/tables.h"
 #include "battle/unit.h"
-
-template <class T>
-class UnitRing {
-public:
-    UnitRing() { head_.Next = head_.Prev = &head_; }
-    UnitRing(const UnitRing&) = delete;
-    UnitRing& operator=(const UnitRing&) = delete;
-
-    bool Empty() const { return head_.Next == &head_; }
-    T* First() const { return Empty() ? nullptr : head_.Next; }
-    T* Last() const { return Empty() ? nullptr : head_.Prev; }
-    T* After(const T* node) const { return node->Next == &head_ ? nullptr : node->Next; }
-    T* Before(const T* node) const { return node->Prev == &head_ ? nullptr : node->Prev; }
-    int Count() const {
-        int n = 0;
-        for (const T* node = First(); node != nullptr; node = After(node)) ++n;
-        return n;
-    }
-
-    void PushFront(T* node) { InsertAfter(&head_, node); }
-    void PushBack(T* node) { InsertAfter(head_.Prev, node); }
-    // `where` null means the front.
-    void InsertAfter(T* where, T* node) {
-        if (where == nullptr) where = &head_;
-        node->Prev = where;
-        node->Next = where->Next;
-        where->Next->Prev = node;
-        where->Next = node;
-    }
-    void Unlink(T* node) {
-        node->Prev->Next = node->Next;
-        node->Next->Prev = node->Prev;
-        node->Next = node->Prev = nullptr;
-    }
-
-private:
-    mutable T head_;
-};
 
 class CPcList {
 public:
@@ -63,6 +28,13 @@ public:
 
     // The first player character of the character type, or null.
     CUnit* FindByType(int type) const;
+
+    // Once a frame from UpdateScene, not while the camera glides.
+    void Update();
+    // Queues every character's sprites in the draw list.
+    void Draw();
+    // Unlinks the character and lets its record go.
+    void RemoveUnit(CUnit* unit);
 };
 
 class CEnemyList {
@@ -75,7 +47,15 @@ public:
     int32_t OutcomeCheckPending = 0;
     int32_t SuperMoveNumber = 0;
     int32_t SuperMoveDamage = 0;
+
+    // Once a frame from UpdateScene, not while the camera glides.
+    void Update();
+    void Draw();
 };
+
+// Unlinks the enemy and lets its record go; the caller has taken it off its
+// terrain cell.
+void RemoveEnemy(CEnemy* enemy);
 
 class CNpcList {
 public:
@@ -84,4 +64,11 @@ public:
     CUnit* SameSideTarget = nullptr;
     CEnemy* TargetEnemy = nullptr;
     int32_t EscapedAllyCount = 0;
+
+    // Once a frame from UpdateScene, not while the camera glides.
+    void Update();
+    void Draw();
+    // Unlinks the ally and lets its record go; the caller has taken it off
+    // its terrain cell.
+    void RemoveNpc(CUnit* ally);
 };

@@ -16,4 +16,14 @@ struct CMagic {
     int8_t Spell = 0;
     int8_t Side = 0;
     int32_t TargetColumn = 0, TargetRow = 0;
+    // The selected spell's three effect parameters: whether its casting asks
+    // for the tinted still view, the colour filter mode of that view and of
+    // the quake's snapshot, and the QUAKE_TABLE row of its quake.
+    int32_t FreezeView = 0;
+    int32_t FilterMode = 0;
+    int32_t QuakeRow = 0;
+
+    // Once a frame from UpdateScene; the draw queues the effect nodes.
+    void Update();
+    void Draw();
 };
