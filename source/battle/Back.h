@@ -154,8 +154,6 @@ public:
     double ScrollSpeed = 0.5;
     double GlideSpeed = 0.75;
     uint8_t GlideSelector = 0;
-    // The QUAKE_TABLE row of the quake request, set by whoever asks for it.
-    int32_t QuakeRow = 0;
 
     // Sizes the four cell tables for a map of `columns` x `rows` cells, all 0.
     void ResizeCells(int columns, int rows);

@@ -10,6 +10,7 @@
 #include "battle/drawlist.h"
 #include "game/fixed_tables.h"
 #include "battle/lists.h"
+#include "battle/magic.h"
 #include "game/tables.h"
 #include "battle/state.h"
 #include "graphics/alphasurface.h"
@@ -17,6 +18,7 @@
 #include "graphics/numbered.h"
 #include "graphics/resident.h"
 #include "game/saveheader.h"
+#include "game/stagestate.h"
 #include "shell/diagnostics.h"
 #include "shell/fileio.h"
 #include "shell/sjis.h"
@@ -121,6 +123,9 @@ CBack::~CBack() {
     // Only the map that owns the blend mask lets it go: a moved-from map
     // has no picture.
     if (MapPicture) FreeBlendMask();
+    // A background animation the script left running has nothing to draw
+    // on once the map is gone.
+    StageState.BgAnimOn = 0;
 }
 
 CBack::CBack(CBack&&) noexcept = default;
@@ -214,7 +219,9 @@ void CBack::UpdateScroll(uint8_t request) {
             if (CameraX == ScrollTargetX && CameraY == ScrollTargetY) ClearRequest();
             break;
         case REQUEST_QUAKE: {
-            const int32_t* row = QUAKE_TABLE[std::clamp(QuakeRow, 0, 2)];
+            // The running spell chooses the shake.
+            const int32_t quakeRow = SpellEffect != nullptr ? SpellEffect->QuakeRow : 0;
+            const int32_t* row = QUAKE_TABLE[std::clamp(quakeRow, 0, 2)];
             QuakeIndex = std::clamp(QuakeIndex, 0, QUAKE_STEPS - 1);
             QuakeClock += LastFrameMs;
             const int32_t* step = row + QuakeIndex * QUAKE_STEP_VALUES;
@@ -276,7 +283,11 @@ void CBack::DrawTo(CDDS7& target) {
 void CBack::Draw() {
     if (FrozenView) {
         if (!ScreenSurface.Surface || !SnapshotSurface || !SnapshotSurface->Surface) return;
-        const plat::Rect src{QuakeOffsetX, QuakeOffsetY, QuakeOffsetX + VIEW_WIDTH, QuakeOffsetY + VIEW_HEIGHT};
+        // The quake keeps its offsets within 20, but the snapshot has room
+        // for 16 past the view: the view is read from inside it.
+        const int ox = std::clamp(QuakeOffsetX, 0, SNAPSHOT_WIDTH - VIEW_WIDTH);
+        const int oy = std::clamp(QuakeOffsetY, 0, SNAPSHOT_HEIGHT - VIEW_HEIGHT);
+        const plat::Rect src{ox, oy, ox + VIEW_WIDTH, oy + VIEW_HEIGHT};
         const plat::Rect dest{0, 0, VIEW_WIDTH, VIEW_HEIGHT};
         ScreenSurface.Surface->Blt(&dest, SnapshotSurface->Surface, &src, BLIT_WAIT);
         return;

@@ -101,6 +101,19 @@ void PushDrawItemRect(int mode, int sortY, int x, int y, const plat::Rect& adjus
     Push(mode, sortY, x, y, adjust, frame, sheet);
 }
 
+void DropDrawItemsOf(const CSpriteSheet* sheet) {
+    if (DrawList == nullptr || sheet == nullptr) return;
+    for (DrawItem* item = DrawList->Next; item != DrawList;) {
+        DrawItem* next = item->Next;
+        if (item->Sheet == sheet) {
+            Unlink(item);
+            delete item;
+            if (DrawListCount != 0) --DrawListCount;
+        }
+        item = next;
+    }
+}
+
 void FlushDrawList() {
     StepPulse();
     if (DrawList == nullptr) {

@@ -42,6 +42,9 @@ void FreeDrawList();
 void PushDrawItem(int mode, int sortY, int x, int y, int frame, CSpriteSheet* sheet);
 // The same with a part of the cell: `adjust` moves and grows its source.
 void PushDrawItemRect(int mode, int sortY, int x, int y, const plat::Rect& adjust, int frame, CSpriteSheet* sheet);
+// Drops the queued requests of a sheet about to be freed: requests queued
+// after one frame's flush wait for the next.
+void DropDrawItemsOf(const CSpriteSheet* sheet);
 // Steps the blink counter and the pulse, then draws and frees every queued
 // request in ascending key (the later of equal keys first). While the view is
 // frozen (BattleRequest 9) only additive and blinking cells are drawn.

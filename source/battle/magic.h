@@ -11,6 +11,12 @@ enum : int8_t {
     SPELL_SIDE_PLAYER_SUPPORT = 4, // on player characters and allies
 };
 
+// The pacing of a running effect: ms since the last step, ms until the
+// next, and the steps it lays.
+extern int32_t SpellStepClock;
+extern int32_t SpellStepTime;
+extern int32_t SpellStepTotal;
+
 struct CMagic {
     uint32_t Idle = 1;
     int8_t Spell = 0;

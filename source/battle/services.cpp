@@ -14,3 +14,4 @@ BattleServices* Installed = nullptr;
 
 BattleServices& Services() { return Installed != nullptr ? *Installed : Nothing; }
 void SetBattleServices(BattleServices* services) { Installed = services; }
+bool BattleServicesInstalled() { return Installed != nullptr; }

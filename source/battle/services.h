@@ -1,7 +1,8 @@
 // What the battle rules show and ask of the battle scene: popups, sound
 // effects, notice panels, the command interface's reset and the sprite sizes
 // that numbers are placed by. The battle scene installs the real
-// implementation; tests install one that records.
+// implementation when it is built and none is installed; tests install one
+// that records.
 #pragma once
 
 #include <cstdint>
@@ -34,3 +35,5 @@ public:
 // The installed services; a do-nothing set when none is installed.
 BattleServices& Services();
 void SetBattleServices(BattleServices* services);
+// False while the do-nothing set answers.
+bool BattleServicesInstalled();

@@ -141,6 +141,9 @@ inline constexpr int32_t QUAKE_TABLE[3][29] = {
     {30, -8, -7, 1, 60, 8, 3, 1, 90, -6, 4, 0, 120, 3, 7, 1, 150, -3, -5, 1, 180, 6, -3, 1, 210, 0, 1, 0, 0},
 };
 
+// Clock units the spell-name picture plays, by its picture number.
+inline constexpr int32_t SPELL_PICTURE_LENGTHS[7] = {0, 16, 19, 17, 19, 20, 24};
+
 // Spell ids with behaviour of their own.
 enum : int {
     SPELL_RESTORE_ALL_HP = 2,

@@ -94,8 +94,6 @@ int ChangeBackground(uint32_t scene) {
 
 }  // namespace
 
-void UpdateScene() {}
-
 bool BattleNoticeShowing() { return false; }
 
 int32_t ScriptWaitRoutine(CTask* task) {

@@ -2,6 +2,7 @@
 // stage that the waits and the text window call into.
 #pragma once
 
+#include "battle/scene.h"
 #include "shell/tasks.h"
 
 // SCOM_WAIT's routine: counts the record's Timer down by the raw frame
@@ -9,10 +10,8 @@
 // notice shows; the scene keeps updating meanwhile.
 int32_t ScriptWaitRoutine(CTask* task);
 
-// The battle scene's per-frame update and whether the battle command
-// interface shows a notice. They belong to the battle stage; until it is
-// built the scene has nothing to update and never shows a notice.
-void UpdateScene();
+// Whether the battle command interface shows a notice. It belongs to the
+// battle's notices; until they are built no notice ever shows.
 bool BattleNoticeShowing();
 
 // Waits of the sound commands.

@@ -1,6 +1,7 @@
 #include "support/harness.h"
 
 #include "battle/Back.h"
+#include "battle/magic.h"
 #include "battle/state.h"
 #include "builders/archive_builder.h"
 #include "builders/grid_builder.h"
@@ -247,6 +248,11 @@ protected:
         StageTest::SetUp();
         WriteStage(1000, 800);
         back.LoadStage(STAGE);
+        SpellEffect = &spell;
+    }
+    void TearDown() override {
+        SpellEffect = nullptr;
+        StageTest::TearDown();
     }
     // One frame of `ms` with the request in BattleRequest.
     void Frame(uint32_t ms) {
@@ -254,6 +260,7 @@ protected:
         back.UpdateScroll(BattleRequest);
     }
     CBack back;
+    CMagic spell;  // the running spell chooses the quake's row
 };
 
 TEST_F(CameraTest, ScrollsStopAtTheMapEdgesAndMirrorIntoTheSaveHeader) {
@@ -352,7 +359,7 @@ TEST_F(CameraTest, QuakeStepsOnePerFrameAfterTheirTimesThenEnds) {
     back.CameraY = 100;
     back.QuakeOffsetX = 8;
     back.QuakeOffsetY = 8;
-    back.QuakeRow = 1;  // {30,-4,-2,1} {60,4,3,1} {90,0,2,0} ... {210,0,0,0}
+    spell.QuakeRow = 1;  // {30,-4,-2,1} {60,4,3,1} {90,0,2,0} ... {210,0,0,0}
     BattleRequest = REQUEST_QUAKE;
     Frame(30);  // not past 30 yet
     EXPECT_DOUBLE_EQ(back.CameraX, 100.0);
@@ -380,7 +387,7 @@ TEST_F(CameraTest, QuakeKeepsOffsetsInTheSnapshotAndTheCameraInTheMap) {
     back.CameraY = 359;
     back.QuakeOffsetX = 2;
     back.QuakeOffsetY = 18;
-    back.QuakeRow = 2;  // first step -8, -7
+    spell.QuakeRow = 2;  // first step -8, -7
     BattleRequest = REQUEST_QUAKE;
     Frame(31);
     EXPECT_EQ(back.QuakeOffsetX, 0);
@@ -434,6 +441,12 @@ TEST_F(CameraTest, FrozenViewShowsTheSnapshotAtTheQuakeOffsets) {
     back.Draw();
     EXPECT_EQ(Pixel(Canvas.Surface, 0, 0), Pixel(snapshot, 7, 12));
     EXPECT_EQ(Pixel(Canvas.Surface, 639, 479), Pixel(snapshot, 646, 491));
+    // Offsets past the snapshot's 16 spare pixels read its last view.
+    back.QuakeOffsetX = 20;
+    back.QuakeOffsetY = 17;
+    back.Draw();
+    EXPECT_EQ(Pixel(Canvas.Surface, 0, 0), Pixel(snapshot, 16, 16));
+    EXPECT_EQ(Pixel(Canvas.Surface, 639, 479), Pixel(snapshot, 655, 495));
 }
 
 }  // namespace
