@@ -22,9 +22,8 @@ void StopVoice() {
 }
 
 int32_t StartNewGame(CTask* task) {
-    // The battle scene objects are made by the battle stage once it exists;
-    // until then a new game only drops what a running one had.
-    DestroyBattleScene();
+    // Fresh scene objects; a running game's are freed first.
+    CreateBattleScene();
     StopMusic();
     StopVoice();
     CurrentScriptNo = FIRST_SCENARIO;
@@ -32,6 +31,7 @@ int32_t StartNewGame(CTask* task) {
     StageState.Reset(0);
     GameSetting = 2;
     InitParty();
+    ResetBattleStatics();
     PartyMoney = 0;
     VictoryResult = VICTORY_FIRST;
     SaveHeader.CurrentScene = NEW_GAME_SCENE;

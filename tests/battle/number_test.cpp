@@ -1,6 +1,7 @@
 #include "scene_fixture.h"
 
 #include "battle/Back.h"
+#include "builders/archive_builder.h"
 #include "battle/battle_random.h"
 #include "battle/drawlist.h"
 #include "battle/number.h"
@@ -288,6 +289,45 @@ TEST_P(NumberTest, NothingIsDrawnOutsideTheSheetsTheScreenOrWhileRequest12Holds)
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) drawn += Pixel(x, y) != 0;
     EXPECT_EQ(drawn, 9);
+}
+
+// Spell-name picture 1 is magic image 101: entry 41 of MAGIC00.
+void WriteSpellPicture() {
+    using namespace builders;
+    ArchiveBuilder archive;
+    for (int i = 0; i < 41; ++i) archive.Add(EmptyEntry());
+    Picture picture(40, 10, 0x102030FF);
+    picture.Fill(10, 0, 30, 10, 0x804020FF);
+    EntrySpec entry = RawEntry(picture);
+    archive.Add(WithCells(entry, {{5, 5, 0, 0, 10, 10}, {5, 5, 10, 0, 10, 10}}));
+    ASSERT_TRUE(archive.Write(".\\HD\\MAGIC00.aif"));
+}
+
+TEST_P(NumberTest, TheSpellNamePictureLoadsKeyedAndPlaysAsAPopup) {
+    WriteSpellPicture();
+    effects.StartMagicSpell(200, 150, 1);
+    ASSERT_NE(effects.SpellPicture, nullptr);
+    EXPECT_EQ(effects.SpellPicture->Keyed, 1u);
+    EXPECT_EQ(effects.SpellPicture->CellCount(), 2u);
+    EXPECT_EQ(effects.SpellPictureState, SPELL_PICTURE_PLAYING);
+    ASSERT_EQ(Types(), std::vector<int>{EFFECT_SPELL_PICTURE});
+    EXPECT_EQ(effects.Effects.First()->Value, 1);
+    effects.Draw();
+    ASSERT_EQ(DrawListCount, 1u);
+    EXPECT_EQ(DrawList->Next->Sheet, effects.SpellPicture.get());
+    EXPECT_EQ(DrawList->Next->Key, uint32_t(150 + 300 + 200));
+
+    // A second spell before the list was flushed: the old picture's request
+    // goes with the old picture.
+    effects.StartMagicSpell(300, 150, 1);
+    EXPECT_EQ(DrawListCount, 0u);
+    EXPECT_EQ(effects.Effects.Count(), 2);
+    FlushDrawList();
+}
+
+TEST_P(NumberTest, ASpellNamePictureThatCannotBeLoadedEndsTheProgram) {
+    WriteSpellPicture();
+    EXPECT_EXIT(effects.StartMagicSpell(0, 0, 50), ::testing::ExitedWithCode(1), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, NumberTest, ::testing::ValuesIn(DEPTHS), DepthName);
