@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr double DEFAULT_SPEED = 0.015;
 constexpr double HIT_SPEED = 0.03;
 constexpr double BURST_SPEED = 0.02;
 constexpr double CHAINED_SPEED = 0.011;

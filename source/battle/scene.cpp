@@ -209,19 +209,29 @@ void DestroyBattleScene() {
     if (&Services() == &SceneServiceSet) SetBattleServices(nullptr);
 }
 
+namespace {
+
+// Removes the first node until none is left; a remove that leaves its node
+// in place ends the walk instead of spinning.
+template <class Ring, class Remove>
+void RemoveAll(Ring& ring, Remove remove) {
+    while (auto* node = ring.First()) {
+        remove(node);
+        if (ring.First() == node) break;
+    }
+}
+
+}  // namespace
+
 void ClearScriptActors() {
-    if (ScriptActors == nullptr) return;
-    while (CScriptActor* actor = ScriptActors->Actors.First()) ScriptActors->Remove(actor);
+    if (ScriptActors != nullptr) RemoveAll(ScriptActors->Actors, [](CScriptActor* a) { ScriptActors->Remove(a); });
 }
 
 void ClearAllUnits() {
     ClearScriptActors();
-    if (PcList != nullptr)
-        while (CUnit* unit = PcList->Units.First()) PcList->RemoveUnit(unit);
-    if (NpcList != nullptr)
-        while (CUnit* ally = NpcList->Allies.First()) NpcList->RemoveNpc(ally);
-    if (EnemyList != nullptr)
-        while (CEnemy* enemy = EnemyList->Enemies.First()) RemoveEnemy(enemy);
+    if (PcList != nullptr) RemoveAll(PcList->Units, [](CUnit* u) { PcList->RemoveUnit(u); });
+    if (NpcList != nullptr) RemoveAll(NpcList->Allies, [](CUnit* u) { NpcList->RemoveNpc(u); });
+    if (EnemyList != nullptr) RemoveAll(EnemyList->Enemies, [](CEnemy* e) { RemoveEnemy(e); });
 }
 
 void UpdateScene() {

@@ -149,6 +149,26 @@ TEST_P(SceneTest, CreatesEveryObjectAndDestroysThemAllAThousandTimesOver) {
     CreateBattleScene();
 }
 
+TEST_P(SceneTest, ClearingRemovesTheActorsFirstAndThenEveryUnit) {
+    CUnit pc, ally;
+    CEnemy enemy;
+    PcList->Units.PushBack(&pc);
+    NpcList->Allies.PushFront(&ally);
+    EnemyList->Enemies.PushFront(&enemy);
+    for (int i = 0; i < 3; ++i) ScriptActors->Actors.PushFront(new CScriptActor);
+    ScriptActors->Current = ScriptActors->Actors.First();
+    ClearScriptActors();
+    EXPECT_TRUE(ScriptActors->Actors.Empty());
+    EXPECT_EQ(ScriptActors->Current, nullptr);
+    EXPECT_EQ(PcList->Units.Count(), 1);
+    ScriptActors->Actors.PushFront(new CScriptActor);
+    ClearAllUnits();
+    EXPECT_TRUE(ScriptActors->Actors.Empty());
+    EXPECT_TRUE(PcList->Units.Empty());
+    EXPECT_TRUE(NpcList->Allies.Empty());
+    EXPECT_TRUE(EnemyList->Enemies.Empty());
+}
+
 TEST_P(SceneTest, TheMapsEndStopsTheScriptsBackgroundAnimation) {
     StageState.BgAnimOn = 1;
     DestroyBattleScene();
