@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -65,6 +68,40 @@ TEST_F(SdlWindowTest, AltEnterBecomesTheSwitchCommandAndTheModeSwitches) {
     EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     ASSERT_TRUE(plat::SetWindowMode(true, 5, 5));
     EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// The program started a second time on the same display finds the first;
+// started on another display (a second X server, another session) it is a
+// first start there.
+TEST_F(SdlWindowTest, ASecondStartFindsTheFirstOnlyOnTheSameDisplay) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* variable = nullptr;
+    if (driver && std::strcmp(driver, "x11") == 0) variable = "DISPLAY";
+    if (driver && std::strcmp(driver, "wayland") == 0) variable = "WAYLAND_DISPLAY";
+    if (!variable) GTEST_SKIP() << "the video driver names no display: " << (driver ? driver : "none");
+    const char* title = "Palisan instance test";
+    ASSERT_TRUE(plat::CreateMainWindow(title, true, 0, 0));
+    ASSERT_FALSE(plat::RaiseExistingInstance(title)) << "nothing runs yet";
+    EXPECT_TRUE(plat::RaiseExistingInstance(title)) << "the same display";
+    plat::Event event;
+    while (plat::PollEvent(event)) {
+    }
+
+    const char* was = std::getenv(variable);
+    const std::string kept = was ? was : "";
+    if (std::string(variable) == "DISPLAY" && kept.find('.', kept.rfind(':')) == std::string::npos) {
+        ::setenv(variable, (kept + ".0").c_str(), 1);
+        EXPECT_TRUE(plat::RaiseExistingInstance(title)) << "the same display's first screen, named in full";
+    }
+    ::setenv(variable, std::string(variable) == "DISPLAY" ? ":4242" : "palisan-test-4242", 1);
+    EXPECT_FALSE(plat::RaiseExistingInstance(title)) << "another display";
+    ::setenv(variable, std::string(500, 'x').c_str(), 1);
+    EXPECT_FALSE(plat::RaiseExistingInstance(title)) << "a display name longer than a socket address";
+    EXPECT_TRUE(plat::RaiseExistingInstance(title));
+    if (was)
+        ::setenv(variable, kept.c_str(), 1);
+    else
+        ::unsetenv(variable);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The real program's backend: SDL2 window, renderer, input and message boxes.
 #include "platform/faults.h"
 #include "platform/platform.h"
+#include "platform/sdl/instance.h"
 #include "platform/sdl/keymap.h"
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <cstdio>
@@ -146,13 +148,16 @@ void Shutdown() {
 }
 
 bool RaiseExistingInstance(const char* title) {
-    // An abstract socket per user and title: the first instance listens, a
-    // second one connects, which asks the first to raise its window.
+    // An abstract socket per user, title and display: the first instance
+    // listens, a second one on the same display connects, which asks the
+    // first to raise its window. The video layer is up by now, so the display
+    // is the one this window will open on.
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::string name = std::string(title) + "." + std::to_string(::getuid());
-    std::memcpy(address.sun_path + 1, name.data(), std::min(name.size(), sizeof address.sun_path - 2));
-    socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const std::string name = InstanceName(title ? title : "", ::getuid(), OpenedDisplayName());
+    const size_t used = std::min(name.size(), sizeof address.sun_path - 1);
+    std::memcpy(address.sun_path + 1, name.data(), used);
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + used);
     int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (probe < 0) return false;
     if (::connect(probe, reinterpret_cast<sockaddr*>(&address), length) == 0) {
@@ -160,6 +165,7 @@ bool RaiseExistingInstance(const char* title) {
         return true;
     }
     ::close(probe);
+    if (InstanceSocket >= 0) ::close(InstanceSocket);
     InstanceSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (InstanceSocket >= 0 && (::bind(InstanceSocket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
                                 ::listen(InstanceSocket, 4) != 0)) {
