@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// Last: the window system's headers define short macros (None, Bool) that
+// the test framework's own names would meet.
+#include <SDL_syswm.h>
+
 namespace {
 
 TEST(SdlKeymap, MapsTheKeysTheGameReads) {
@@ -46,6 +50,38 @@ TEST_F(SdlWindowTest, WindowHasA640By480ClientAreaAndPresents) {
     ASSERT_TRUE(plat::OpenDisplay(true, plat::PixelLayout::Rgb565));
     std::vector<uint8_t> picture(640 * 480 * 2, 0x55);
     EXPECT_TRUE(plat::Present(picture.data(), 640 * 2));
+}
+
+// What the window system knows the window by; 0 when the driver is neither
+// X11 nor Wayland.
+uintptr_t NativeHandle(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return static_cast<uintptr_t>(info.info.x11.window);
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    if (info.subsystem == SDL_SYSWM_WAYLAND) return reinterpret_cast<uintptr_t>(info.info.wl.surface);
+#endif
+    return 0;
+}
+
+// One window, made once: binding the display to it must not replace it, or
+// the raise and the focus given at its creation go to a window that is gone.
+TEST_F(SdlWindowTest, OpeningTheDisplayKeepsTheWindowThatWasMade) {
+    ASSERT_TRUE(plat::CreateMainWindow("Palisan", true, 10, 10));
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    const uintptr_t made = NativeHandle(window);
+    if (!made) GTEST_SKIP() << "no native handle from driver " << SDL_GetCurrentVideoDriver();
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN);
+    ASSERT_TRUE(plat::OpenDisplay(true, plat::PixelLayout::Bgrx32));
+    EXPECT_EQ(NativeHandle(window), made);
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN);
+    plat::CloseDisplay();
+    ASSERT_TRUE(plat::OpenDisplay(true, plat::PixelLayout::Rgb565));
+    EXPECT_EQ(NativeHandle(window), made) << "a display made again for a mode switch";
 }
 
 TEST_F(SdlWindowTest, AltEnterBecomesTheSwitchCommandAndTheModeSwitches) {
