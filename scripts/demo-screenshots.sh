@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the demo data set on a virtual display and keeps screenshots of the
-# start-up logo, the link page and the title (hovered and with the extra
-# menu) in build/demo-screenshots (or the folder given as $1).
+# start-up logo, the link page, the title (hovered and with the extra menu),
+# the name dialog and the story's text window (its pages, a hovered button,
+# the choice) in build/demo-screenshots (or the folder given as $1).
 #
 #   bash scripts/demo-screenshots.sh [OUTPUT_FOLDER]
 #
@@ -93,3 +94,30 @@ shot 6-name-dialog
 xdotool key Return
 sleep 6
 shot 7-story
+# The text window's buttons light under the mouse on a waiting page.
+xdotool mousemove --window "$window" 56 473
+sleep 0.5
+shot 8-story-button-hovered
+# The next page (a click on a waiting page), shown whole by a second click.
+click 320 200
+sleep 0.5
+click 320 200
+sleep 1
+shot 9-story-second-page
+# The choice, the first row under the mouse.
+click 320 200
+sleep 1
+xdotool mousemove --window "$window" 150 350
+sleep 0.5
+shot 10-choice
+# The second row and its page (each click completes a page being revealed
+# or passes a waiting one), then the last page, without a name plate.
+click 150 390
+sleep 1
+click 320 200
+sleep 0.5
+click 320 200
+sleep 1
+click 320 200
+sleep 1
+shot 11-last-page

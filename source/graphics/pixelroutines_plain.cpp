@@ -428,12 +428,15 @@ int BrightBlit24(const plat::Rect* destRect, const plat::Rect* srcRect, CDDS7* d
 // ------------------------------------------------------------------ colour filter
 
 namespace {
-// What each mode does to its first, second and third channel.
-enum Op : uint8_t { COPY, KEEP, SHIFT_K, SHIFT_K1, FIFTH, HALF, TRIPLE };
+// What each mode does to its first, second and third channel. The kept byte
+// of the tints by a fifth loses a little (x 255 >> 8) at 24 and 32 bits; the
+// kept byte of the shift tints stays as it is.
+enum Op : uint8_t { COPY, KEEP, KEEP_DIMMED, SHIFT_K, SHIFT_K1, FIFTH, HALF, TRIPLE };
 constexpr Op FILTER_OPS[11][3] = {
-    {COPY, COPY, COPY},          {KEEP, SHIFT_K, SHIFT_K},   {SHIFT_K, KEEP, SHIFT_K}, {SHIFT_K, SHIFT_K, KEEP},
-    {SHIFT_K1, SHIFT_K1, SHIFT_K1}, {KEEP, FIFTH, FIFTH},     {FIFTH, KEEP, FIFTH},     {FIFTH, FIFTH, KEEP},
-    {FIFTH, FIFTH, FIFTH},       {HALF, HALF, HALF},         {TRIPLE, TRIPLE, TRIPLE},
+    {COPY, COPY, COPY},          {KEEP, SHIFT_K, SHIFT_K},        {SHIFT_K, KEEP, SHIFT_K},
+    {SHIFT_K, SHIFT_K, KEEP},    {SHIFT_K1, SHIFT_K1, SHIFT_K1},  {KEEP_DIMMED, FIFTH, FIFTH},
+    {FIFTH, KEEP_DIMMED, FIFTH}, {FIFTH, FIFTH, KEEP_DIMMED},     {FIFTH, FIFTH, FIFTH},
+    {HALF, HALF, HALF},          {TRIPLE, TRIPLE, TRIPLE},
 };
 
 bool ClipFilter(Block& b, const plat::Rect* srcRect, const Locked& src, const Locked& dst) {
@@ -447,7 +450,8 @@ bool ClipFilter(Block& b, const plat::Rect* srcRect, const Locked& src, const Lo
 uint32_t Filter16Channel(Op op, uint32_t c, int k, uint32_t mask) {
     switch (op) {
         case COPY:
-        case KEEP: return c;
+        case KEEP:
+        case KEEP_DIMMED: return c;
         case SHIFT_K: return c >> k;
         case SHIFT_K1: return c >> (k - 1);
         case FIFTH: return mask == 0x1f ? (c * 25) >> 5 : (c * 51) >> 6;
@@ -459,8 +463,9 @@ uint32_t Filter16Channel(Op op, uint32_t c, int k, uint32_t mask) {
 
 uint32_t Filter24Byte(int mode, int index, uint32_t c, int k) {
     switch (FILTER_OPS[mode][index]) {
-        case COPY: return c;
-        case KEEP: return (c * 255) >> 8;
+        case COPY:
+        case KEEP: return c;
+        case KEEP_DIMMED: return (c * 255) >> 8;
         case SHIFT_K: return c >> k;
         case SHIFT_K1: return c >> (k - 1);
         case FIFTH:

@@ -100,11 +100,13 @@ bool ReadLoadableEntry(const char* file, int32_t index, AifEntry& entry) {
     return CAIFDecode::GetFileHeadder(entry, file, index) == 1;
 }
 
-int DecodeInto(const char* file, int32_t index, CDDS7& picture, const CAlphaMask* alpha) {
+int DecodeInto(const char* file, int32_t index, CDDS7& picture, const CAlphaMask* alpha, uint8_t** lockedAt) {
     uint8_t* bits = nullptr;
     int pitch = 0;
     uint32_t bpp = 0;
+    if (lockedAt) *lockedAt = nullptr;
     if (!picture.LockEx(&bits, &pitch, &bpp, nullptr)) return 0;
+    if (lockedAt) *lockedAt = bits;
     const DecodeTarget target{bits, pitch, picture.Width, picture.Height, bpp};
     DecodeTarget alphaTarget;
     if (alpha && alpha->Bits) alphaTarget = MaskTarget(alpha->Bits, alpha->Width, alpha->Height);

@@ -21,8 +21,10 @@
 bool ReadLoadableEntry(const char* file, int32_t index, AifEntry& entry);
 // Decodes the entry's picture into the whole of `picture` (and its alpha
 // channel into `alpha`); the surface's size bounds the decode. 0 when the
-// surface cannot be locked or the picture not decoded.
-int DecodeInto(const char* file, int32_t index, CDDS7& picture, const CAlphaMask* alpha);
+// surface cannot be locked or the picture not decoded. `lockedAt`, when
+// given, gets the address of the locked pixels (null when the lock failed).
+int DecodeInto(const char* file, int32_t index, CDDS7& picture, const CAlphaMask* alpha,
+               uint8_t** lockedAt = nullptr);
 
 int LoadSpriteImage(const char* file, int32_t index, CSpriteSheet& sheet, int create, int systemMemory);
 // Likewise into an alpha surface; a PNG's alpha channel fills its alpha, the

@@ -129,6 +129,10 @@ int CSpriteSheet::DrawClipped(int mode, int x, int y, const SpriteCell& c, int64
 void CSpriteSheet::Blit(int mode, const plat::Rect& s, const plat::Rect& d, const MapBlitInputs& map) {
     MemSurface* screen = ScreenSurface.Surface;
     if (!screen || !Surface) return;
+    // A source that leaves the sheet is a broken cell: the blits refuse it,
+    // and the additive and translucent loops, which would only clip it, skip
+    // it too, so that no mode draws a part of it.
+    if (!Surface->RectInside(s)) return;
     const uint32_t keyed = BLIT_WAIT | BLIT_KEY_SOURCE;
     switch (mode) {
         case BLIT_PLAIN: {

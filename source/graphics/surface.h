@@ -47,6 +47,8 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // A rectangle that is not empty and lies wholly on the surface.
+    bool RectInside(const plat::Rect& r) const;
     int Pitch() const { return pitch_; }
     uint32_t BitsPerPixel() const { return bpp_; }
     int BytesPerPixel() const { return static_cast<int>(bpp_ / 8); }
@@ -88,7 +90,6 @@ private:
     MemSurface() = default;
     ~MemSurface();
     static void TakeBackendLoss();
-    bool RectInside(const plat::Rect& r) const;
 
     int width_ = 0, height_ = 0, pitch_ = 0;
     uint32_t bpp_ = 0, caps_ = 0;

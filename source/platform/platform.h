@@ -15,8 +15,9 @@ bool Initialise();  // the backend itself; false when no device layer at all
 void Shutdown();
 
 // A second start hands over to the first: true when another instance of the
-// program with this title runs (it has been asked to restore and raise its
-// window); otherwise this process becomes the instance others find.
+// program with this title runs for this user on the display this one opens
+// (it has been asked to restore and raise its window); otherwise this process
+// becomes the instance others find. Called after Initialise.
 bool RaiseExistingInstance(const char* title);
 
 // ---------------------------------------------------------------- desktop

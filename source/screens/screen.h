@@ -22,8 +22,9 @@ constexpr int32_t PAGE_FADE_MS = 1200;  // front-end pages, town, night walk, th
 // becomes none). Returns the new index, -1 for none.
 int UpdateHover(int32_t& hovered, const HitRect* rects, int count, const CTask* task);
 
-// Step 3 of entering: the object into the task and DrawTask, the exit
-// routine into the task.
+// Entering a screen, once its object is made and before its transition
+// starts: the object into the task and DrawTask, the exit routine into the
+// task.
 void AdoptScreen(CTask* task, void* object, ExitRoutine exit);
 // A screen's routines once its transition is over (or without one).
 void InstallScreenRoutines(CTask* task, TaskRoutine input, TaskRoutine draw);

@@ -16,6 +16,7 @@
 #include "sound/players.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -60,11 +61,15 @@ int mcrLoadMask(const char* file, int32_t index, CDDS7& target, int recreate, in
             return 0;
     }
     if (!target.Surface) return 0;
-    if (DecodeInto(file, index, target, nullptr) != 1) {
-        DebugPrintf("\tLoadImage(FAILED) : %d / [%s]\n", index, file);
+    uint8_t* locked = nullptr;
+    const int decoded = DecodeInto(file, index, target, nullptr, &locked);
+    // The line names the pixels by the low 32 bits of their address.
+    const auto address = static_cast<unsigned>(reinterpret_cast<uintptr_t>(locked) & 0xFFFFFFFFu);
+    if (decoded != 1) {
+        DebugPrintf("\tLoadImage(FAILED) : %d / %8X / [%s]\n", index, address, file);
         return 0;
     }
-    DebugPrintf("\tLoadImage : %d / [%s]\n", index, file);
+    DebugPrintf("\tLoadImage : %d / %8X / [%s]\n", index, address, file);
     return 1;
 }
 

@@ -263,7 +263,9 @@ void DrawButtons(const CMessageWindow& w) {
 }
 
 void DrawChoices(const CMessageWindow& w) {
-    const Point origin = FirstLine(w);
+    // On the rows' hit areas, with or without a name plate: the player picks
+    // the row under the text they point at.
+    const Point origin{CHOICE_ORIGIN_X, CHOICE_ORIGIN_Y};
     for (int i = 0; i < w.LineCount; ++i) {
         const CAlphaMask& mask = w.LineMasks[i];
         if (!mask.Bits) continue;

@@ -1,9 +1,10 @@
 // Commands that compute with the script variables, jump, switch scripts, set
 // the interpreter mode and derive the story route. None of them waits.
+#include "battle/Mouse.h"
+#include "battle/state.h"
 #include "script/commands.h"
 #include "script/interpreter.h"
 #include "game/stagestate.h"
-#include "script/standins.h"
 #include "game/saveheader.h"
 
 namespace {
@@ -197,7 +198,7 @@ int32_t ScomMode20(CTask*) {
 
 int32_t ScomMode22(CTask*) {
     ScriptMode = SCRIPT_MODE_RUN;
-    StandInBattleTurn = 0;
+    if (BattleUi) BattleUi->Turn = 0;
     return 1;
 }
 

@@ -48,7 +48,10 @@ extern uint32_t SequenceMode;
 extern uint32_t FrameGuard;
 extern uint32_t LimiterTick;
 
-// The frame's first step: the milliseconds since the previous update.
+// The frame's clock update, after the sequence pacing and before the Ctrl
+// fast-forward: the raw and the capped milliseconds since the previous
+// update (a wrapped counter counts from 0). Start-up calls it once too, so
+// that the first frame measures from there.
 void UpdateFrameClock();
 // While a timed sequence plays: 1 once 10 ms have passed since the last frame.
 int CheckFrameInterval(uint32_t now);

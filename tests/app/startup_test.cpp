@@ -159,6 +159,14 @@ TEST_F(StartupTest, ShutDownEndsAScreenParkedUnderAnOverlay) {
 
 using StartupDeathTest = HeadlessTest;
 
+// A fork of a test program whose start-up runs sound threads can copy a lock
+// one of them holds, and the child then waits on it for ever in the
+// shut-down that the fatal error runs. Death tests therefore run in a fresh
+// run of the test program instead of a fork.
+TEST_F(StartupDeathTest, DeathTestsRunInAFreshProcessNotAFork) {
+    EXPECT_EQ(std::string(GTEST_FLAG_GET(death_test_style)), "threadsafe");
+}
+
 TEST_F(StartupDeathTest, FatalInternalErrorShowsFileAndLineThenExitsWithOne) {
     ASSERT_EQ(StartUp(), 1);
     EXPECT_EXIT(

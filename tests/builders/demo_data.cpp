@@ -5,6 +5,7 @@
 #include "builders/script_asm.h"
 #include "builders/soundpack_builder.h"
 #include "graphics/glyphfont.h"
+#include "graphics/resident.h"
 #include "graphics/resourcekeys.h"
 #include "platform/platform.h"
 #include "shell/sjis.h"
@@ -221,6 +222,84 @@ Picture Face(uint32_t hair, uint32_t eyes) {
     return p;
 }
 
+// ------------------------------------------------------------ text window
+
+// A box with rounded corners: `fill` from top to bottom inside, `edge` on
+// its outer `edgeWidth` pixels, the corners outside the arcs left as they
+// are. Hard edges: the keyed pictures must not blend into their key.
+void RoundedBox(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, double radius, uint32_t top,
+                uint32_t bottom, uint32_t edge, double edgeWidth) {
+    for (uint32_t row = 0; row < h; ++row) {
+        const uint32_t fill = Mix(top, bottom, h > 1 ? double(row) / (h - 1) : 0);
+        for (uint32_t col = 0; col < w; ++col) {
+            // How far inside the rounded outline, up to the radius.
+            const double px = col + 0.5, py = row + 0.5;
+            const double cx = std::clamp(px, radius, w - radius), cy = std::clamp(py, radius, h - radius);
+            const double inside = radius - std::hypot(px - cx, py - cy);
+            if (inside <= 0) continue;
+            p.Set(x + col, y + row, inside <= edgeWidth ? edge : fill);
+        }
+    }
+}
+
+constexpr uint32_t MAGENTA = 0xFF00FFFF;  // the colour key of the buttons and the name plates
+
+// The text window's frame, drawn whole at the window's opacity over the
+// lower (or upper) part of the screen: a deep blue panel that lets the
+// scene show through, a gold rim and a faint inner line.
+EntrySpec WindowFrameEntry() {
+    Picture p(640, 150, 0x00000000);
+    RoundedBox(p, 0, 0, 640, 150, 12, Rgba(0x1C, 0x28, 0x5A, 0xE8), Rgba(0x0A, 0x10, 0x2C, 0xF4),
+               Rgba(0xE8, 0xCC, 0x84), 2);
+    Frame(p, 5, 5, 630, 140, Rgba(0x90, 0xA8, 0xE0, 0x70));
+    EntrySpec entry = PngEntry(p, {PngColour::Rgba});
+    WithRawAlpha(entry, p);
+    return entry;
+}
+
+// The auto, skip and history buttons: a 93 by 12 cell each, in the rows
+// normal, hovered and mode on.
+EntrySpec WindowButtonsEntry() {
+    Picture p(279, 36, MAGENTA);
+    constexpr const char* LABELS[3] = {"AUTO", "SKIP", "LOG"};
+    struct State {
+        uint32_t top, bottom, edge, label;
+    };
+    const State states[3] = {
+        {Rgba(0x30, 0x3C, 0x78), Rgba(0x14, 0x1A, 0x3C), Rgba(0xC8, 0xA8, 0x60), Rgba(0xE8, 0xE8, 0xF0)},
+        {Rgba(0x58, 0x74, 0xC8), Rgba(0x2C, 0x3C, 0x84), WHITE, WHITE},
+        {Rgba(0xFF, 0xE6, 0x8C), Rgba(0xD8, 0xA0, 0x30), WHITE, Rgba(0x30, 0x20, 0x00)},
+    };
+    for (uint32_t k = 0; k < 3; ++k)
+        for (uint32_t row = 0; row < 3; ++row) {
+            const State& st = states[row];
+            RoundedBox(p, 93 * k + 1, 12 * row, 91, 12, 4, st.top, st.bottom, st.edge, 1);
+            Text(p, int(93 * k) + 46, int(12 * row) + 1, LABELS[k], 10, st.label, true);
+        }
+    EntrySpec entry = PngEntry(p, {PngColour::Rgba});
+    WithRawAlpha(entry, p);
+    return entry;
+}
+
+// The name plates: the upper one for the hero's faces, the lower one for
+// everyone else's; the program writes the name centred on it.
+EntrySpec NamePlatesEntry() {
+    Picture p(302, 48, MAGENTA);
+    RoundedBox(p, 0, 0, 302, 24, 11, Rgba(0x4A, 0x6C, 0xC0), Rgba(0x1C, 0x2C, 0x68), Rgba(0xE8, 0xCC, 0x84), 2);
+    RoundedBox(p, 0, 24, 302, 24, 11, Rgba(0xB8, 0x48, 0x68), Rgba(0x60, 0x1C, 0x34), Rgba(0xE8, 0xCC, 0x84), 2);
+    EntrySpec entry = RawEntry(p);
+    WithCells(entry, {{0, 0, 0, 0, 302, 24}, {0, 0, 0, 24, 302, 24}});
+    return entry;
+}
+
+ResidentImageOptions TextWindowPictures() {
+    ResidentImageOptions options;
+    options.pictures[ResidentRow(&DialogueSurface)] = WindowFrameEntry();
+    options.pictures[ResidentRow(&DialogueSurface2)] = WindowButtonsEntry();
+    options.pictures[ResidentRow(&NameBarSheet)] = NamePlatesEntry();
+    return options;
+}
+
 // ------------------------------------------------------------ sound
 
 std::vector<uint8_t> Melody(const std::vector<double>& notes, uint32_t framesPerNote, uint32_t channels) {
@@ -248,7 +327,9 @@ std::vector<uint8_t> ArchiveAt(std::map<int32_t, EntrySpec> entries) {
     return builder.Build();
 }
 
-// Voice, style 2 (bottom), face set and number; 255 shows no face.
+// Voice, style 2 (bottom), face set and number; 255 shows no face. The
+// choice is the hero's own and shows no face: a name plate would sit on its
+// first row.
 constexpr const char* STORY = R"(
     SCOM_BGM 1
     SCOM_SCENE 1000
@@ -256,7 +337,7 @@ constexpr const char* STORY = R"(
 top:
     SCOM_MSG 10020001, 2, 0, 1, "……ここは、どこだろう。#見覚えのない町並みが広がっている。#"
     SCOM_MSG 10020002, 2, 2, 1, "やっと目を覚ましたのね。#ここはパリサンの町。#あなた、広場で倒れていたのよ。#"
-    SCOM_CHOICE 2, 1, 0, "町を見て回る#もう少し休む#"
+    SCOM_CHOICE 255, 0, 0, "町を見て回る#もう少し休む#"
     SCOM_IFEQ v0, 1, walk
     SCOM_MSG 0, 2, 2, 1, "そう、無理はしないでね。#"
     SCOM_GOTO done
@@ -384,7 +465,9 @@ bool WriteDemoData(const std::string& root, std::string* error) {
         return false;
     };
     try {
-        if (!WriteResidentImages(root)) return fail("the resident images cannot be written");
+        // The resident images with a finished text window in place of its
+        // placeholders.
+        if (!WriteResidentImages(root, TextWindowPictures())) return fail("the resident images cannot be written");
         // The set's Menu00 takes the place of the resident one: it holds the
         // resident entry too.
         for (const auto& [path, bytes] : DemoDataFiles()) {

@@ -6,7 +6,8 @@
 // Version one holds what the front end needs and a first story scene: every
 // resident image, the menu pictures of the logo, link page and title, every
 // battle sound-effect set, the music, and scenario 10 (a background, a few
-// text pages with a voice and faces, and a choice).
+// text pages with a voice and faces, and a choice) with a finished text
+// window in place of the resident placeholders.
 #pragma once
 
 #include <cstdint>

@@ -57,6 +57,8 @@ ArchiveFiles BuildResidentArchives(const ResidentImageOptions& options) {
         EntrySpec entry;
         if (row == options.brokenRow) {
             entry = EmptyEntry();
+        } else if (auto given = options.pictures.find(row); given != options.pictures.end()) {
+            entry = given->second;
         } else if (image.Sheet) {
             entry = RawEntry(Placeholder(row));
             WithCells(entry, CELLS);
@@ -88,11 +90,22 @@ ArchiveFiles BuildResidentArchives(const ResidentImageOptions& options) {
 
 }  // namespace
 
+int ResidentRow(const void* sheetOrSurface) {
+    for (int row = 0; row < SYSTEM_IMAGE_COUNT; ++row) {
+        const SystemImage& image = SYSTEM_IMAGES[row];
+        if (sheetOrSurface && (static_cast<const void*>(image.Sheet) == sheetOrSurface ||
+                               static_cast<const void*>(image.Surface) == sheetOrSurface))
+            return row;
+    }
+    return -1;
+}
+
 bool WriteResidentImages(const std::string& root, const ResidentImageOptions& options) {
     // Every headless test writes the usual set; it is encoded once.
     static const ArchiveFiles usual = BuildResidentArchives({});
-    const ArchiveFiles files = options.brokenRow < 0 ? ArchiveFiles{} : BuildResidentArchives(options);
-    for (const auto& [path, bytes] : options.brokenRow < 0 ? usual : files) {
+    const bool isUsual = options.brokenRow < 0 && options.pictures.empty();
+    const ArchiveFiles files = isUsual ? ArchiveFiles{} : BuildResidentArchives(options);
+    for (const auto& [path, bytes] : isUsual ? usual : files) {
         const std::string file = root + path;
         if (!WriteGameFile(file.c_str(), bytes)) return false;
     }

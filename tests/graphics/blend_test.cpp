@@ -376,7 +376,7 @@ uint32_t RefFilterByte(int mode, int i, uint32_t c, int k) {
     static const char* OPS[11] = {"ccc", "kss", "sks", "ssk", "111", "kff", "fkf", "ffk", "fff", "hhh", "ttt"};
     switch (OPS[mode][i]) {
         case 'c': return c;
-        case 'k': return c * 255 >> 8;
+        case 'k': return mode >= 5 ? c * 255 >> 8 : c;
         case 's': return c >> k;
         case '1': return c >> (k - 1);
         case 'f': return ((mode == 5 && i == 2) || (mode == 7 && i == 0)) ? c * 51 >> 6 : c * 204 >> 8;
@@ -403,6 +403,39 @@ TEST(ColourFilterTest, EveryModeAt24And32BitsTreatsTheThreeBytesInMemoryOrder) {
                     }
                 }
             EXPECT_TRUE(d.CanariesIntact());
+        }
+    }
+    SelectPixelRoutinesFor(32, false);
+}
+
+// Hand-worked bytes, so that the routine and the reference above cannot share
+// one misreading: source bytes (200, 100, 50) in an even and an odd column.
+TEST(ColourFilterTest, KeptBytesAreUntouchedInModes1To3AndScaledBy255In5To7) {
+    struct Case {
+        int mode;
+        uint8_t even[3], odd[3];
+    };
+    const Case cases[] = {
+        {1, {200, 50, 25}, {200, 25, 12}},
+        {3, {100, 50, 50}, {50, 25, 50}},
+        {5, {199, 79, 39}, {199, 79, 39}},
+        {7, {159, 79, 49}, {159, 79, 49}},
+    };
+    for (auto layout : {plat::PixelLayout::Bgr24, plat::PixelLayout::Bgrx32}) {
+        UseFormat(layout);
+        SelectPixelRoutinesFor(DrawingBpp, false);
+        for (const Case& c : cases) {
+            TestSurface s(2, 1, DrawingBpp), d(2, 1, DrawingBpp);
+            for (int x = 0; x < 2; ++x) {
+                s.At(x, 0)[0] = 200;
+                s.At(x, 0)[1] = 100;
+                s.At(x, 0)[2] = 50;
+            }
+            ASSERT_EQ(ColourFilterBlit(c.mode, nullptr, &s.wrapper, &d.wrapper), 0);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(d.At(0, 0)[i], c.even[i]) << "mode " << c.mode << " even column, byte " << i;
+                EXPECT_EQ(d.At(1, 0)[i], c.odd[i]) << "mode " << c.mode << " odd column, byte " << i;
+            }
         }
     }
     SelectPixelRoutinesFor(32, false);

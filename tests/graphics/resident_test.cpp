@@ -61,7 +61,9 @@ TEST_F(ResidentTest, AMissingRowShowsItsNameAndEndsTheStartUp) {
         headless::Reset();
         plat::OverrideProgramFolder(folder_);
         ResetQuit();
-        ASSERT_TRUE(builders::WriteResidentImages(folder_, {row}));
+        builders::ResidentImageOptions broken;
+        broken.brokenRow = row;
+        ASSERT_TRUE(builders::WriteResidentImages(folder_, broken));
         EXPECT_EQ(AppMain(), 0);
         ASSERT_EQ(headless::Boxes().size(), 1u);
         EXPECT_EQ(headless::BoxTextUtf8(0), std::string("ファイルのロードに失敗。\nfile : ") + SYSTEM_IMAGES[row].Name);

@@ -116,13 +116,18 @@ TEST_F(SpriteTest, BrokenCellsDrawNothing) {
     sheet.Cells[4] = {0, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};  // edges past 32 bits
     for (int mode : {0, 1, 2, 4, 5, 15})
         for (int32_t cell = 0; cell < 5; ++cell) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", cell " + std::to_string(cell));
             ClearScreen();
             sheet.DrawCell(mode, 100, 100, cell);
+            EXPECT_TRUE(Same(Drawn(), NOTHING)) << "whole cell drew " << Show(Drawn());
             for (plat::Rect adjust : {plat::Rect{INT32_MAX, 0, 0, 0}, plat::Rect{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
-                                      plat::Rect{0, 0, INT32_MAX, INT32_MAX}})
+                                      plat::Rect{0, 0, INT32_MAX, INT32_MAX}}) {
+                ClearScreen();
                 sheet.DrawCellPart(mode, 100, 100, adjust, cell);
+                EXPECT_TRUE(Same(Drawn(), NOTHING)) << "part with adjustment " << Show(adjust) << " drew "
+                                                    << Show(Drawn());
+            }
         }
-    SUCCEED() << "nothing overran";
 }
 
 TEST_F(SpriteTest, DrawCellPartMovesTheSourceAndKeepsTheDestination) {

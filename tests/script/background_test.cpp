@@ -4,6 +4,9 @@
 
 #include "graphics/surface.h"
 
+#include <cstdint>
+#include <cstdio>
+
 namespace {
 
 TEST_F(SceneTest, AMissingBackgroundEndsAStorySceneButNotABackgroundCommand) {
@@ -67,6 +70,13 @@ TEST_F(SceneTest, LoaderReportsAMissingArchiveAndABadIndex) {
     EXPECT_EQ(mcrLoadMask(".\\HD\\Backgrd03.aif", -1, target, 1, 1), 0);
     EXPECT_EQ(mcrLoadMask(".\\HD\\Backgrd03.aif", 8, target, 1, 1), 1);
     EXPECT_EQ(target.Width, 4u);
+    // The load's line names the locked pixels by the low 32 bits of their
+    // address, eight places wide.
+    char line[128];
+    std::snprintf(line, sizeof line, "\tLoadImage : 8 / %8X / [.\\HD\\Backgrd03.aif]\n",
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(target.Surface->Bits()) & 0xFFFFFFFFu));
+    ASSERT_FALSE(headless::DebugLines().empty());
+    EXPECT_EQ(headless::DebugLines().back(), line);
 }
 
 class BgAnimationTest : public SceneTest {

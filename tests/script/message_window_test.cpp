@@ -198,6 +198,56 @@ TEST_F(SceneTest, ChoiceRowsHaveTheirHitAreasSetVariable0AndLeaveNoHistory) {
     EXPECT_EQ(Backlog.Count(), 0u);
 }
 
+// The rows are drawn on their hit areas whether or not a name plate shows:
+// pointing at a row's text picks that row, and clicking it answers with it.
+TEST_F(SceneTest, ChoiceRowsAreDrawnWhereTheyAreHitWithAndWithoutANamePlate) {
+    // Rows long enough to reach past the name plate (x 20 to 322), so that
+    // their text can be found right of it; the face starts at x 405.
+    const std::string rows = "あいうえおかきくけこさしすせそたちつてと#なにぬねのはひふへほまみむめもやゆよらり#";
+    for (int faceSet : {255, 2}) {
+        SCOPED_TRACE(faceSet == 255 ? "without a name plate" : "with a name plate");
+        for (int pick : {0, 1}) {
+            Play("SCOM_BG 1000\nSCOM_CHOICE " + std::to_string(faceSet) + " 1 0 \"" + rows +
+                 "\"\nSCOM_WAIT 60000\n");
+            MouseX = MouseY = 0;
+            RunFrame();
+            RunFrame();
+            ASSERT_EQ(SceneTask.Routine, ChoiceRoutine);
+            ASSERT_EQ(MessageWindow()->NameMask.Bits != nullptr, faceSet != 255);
+            // The rows' white text, right of the plate: bands of rows with
+            // white pixels, apart by more than a glyph's inner gaps.
+            std::vector<std::pair<int, int>> bands;
+            for (int y = 320; y < 460; ++y) {
+                bool white = false;
+                for (int x = 330; x < 400 && !white; ++x) white = FramePixel(x, y) == 0xFFFFFF;
+                if (!white) continue;
+                if (bands.empty() || y - bands.back().second > 8)
+                    bands.push_back({y, y});
+                else
+                    bands.back().second = y;
+            }
+            ASSERT_EQ(bands.size(), 2u);
+            for (int row = 0; row < 2; ++row) {
+                const auto [top, bottom] = bands[size_t(row)];
+                const int middle = (top + bottom) / 2;
+                EXPECT_GE(middle, 341 + 40 * row) << "row " << row << " text " << top << " to " << bottom;
+                EXPECT_LE(middle, 358 + 40 * row) << "row " << row << " text " << top << " to " << bottom;
+                MouseX = 360;
+                MouseY = middle;
+                RunFrame();
+                EXPECT_EQ(MessageWindow()->Hovered, row) << "pointing at the text of row " << row;
+                EXPECT_NE(FramePixel(360, middle), 0xFFFFFFu) << "a hovered row is drawn in its highlight";
+                MouseX = MouseY = 0;
+                RunFrame();
+            }
+            Click(360, 350 + 40 * pick);
+            EXPECT_EQ(Var(0), pick + 1);
+            RunFrame();
+            CloseMessageWindow();
+        }
+    }
+}
+
 TEST_F(SceneTest, MessagesWhileSkippingToTheBattleEndShowNothing) {
     Play(R"(
         SCOM_MSG 0 2 255 0 "あ#"

@@ -1,6 +1,7 @@
 #include "script_fixture.h"
 
-#include "script/standins.h"
+#include "battle/Mouse.h"
+#include "battle/state.h"
 
 namespace {
 
@@ -179,15 +180,21 @@ TEST_F(ScriptTest, TestClearedReadsTheStartOverFlag) {
     EXPECT_EQ(Var(0), 1);
 }
 
-TEST_F(ScriptTest, ModeCommandsSetTheMode) {
-    Load("SCOM_MODE20\nSCOM_MODE22\n");
+TEST_F(ScriptTest, ModeCommandsSetTheModeAndMode22StartsTheTurnCountAgain) {
+    Load("SCOM_MODE20\nSCOM_MODE22\nSCOM_MODE22\n");
+    CMouse ui;
+    ui.Turn = 7;
+    BattleUi = &ui;
     ScriptMode = SCRIPT_MODE_FADED;
-    StandInBattleTurn = 7;
     EXPECT_EQ(Step(), 1);
     EXPECT_EQ(ScriptMode, SCRIPT_MODE_20);
+    EXPECT_EQ(ui.Turn, 7);
     EXPECT_EQ(Step(), 1);
     EXPECT_EQ(ScriptMode, SCRIPT_MODE_RUN);
-    EXPECT_EQ(StandInBattleTurn, 0);
+    EXPECT_EQ(ui.Turn, 0);
+    EXPECT_EQ(BattleTurn(), 0);
+    BattleUi = nullptr;
+    EXPECT_EQ(Step(), 1) << "outside a battle there is no counter to reset";
 }
 
 TEST_F(ScriptTest, FillerCommandsPassTheirOperands) {

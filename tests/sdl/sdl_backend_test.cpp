@@ -5,7 +5,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
+
+// Last: the window system's headers define short macros (None, Bool) that
+// the test framework's own names would meet.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -45,6 +52,38 @@ TEST_F(SdlWindowTest, WindowHasA640By480ClientAreaAndPresents) {
     EXPECT_TRUE(plat::Present(picture.data(), 640 * 2));
 }
 
+// What the window system knows the window by; 0 when the driver is neither
+// X11 nor Wayland.
+uintptr_t NativeHandle(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return static_cast<uintptr_t>(info.info.x11.window);
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    if (info.subsystem == SDL_SYSWM_WAYLAND) return reinterpret_cast<uintptr_t>(info.info.wl.surface);
+#endif
+    return 0;
+}
+
+// One window, made once: binding the display to it must not replace it, or
+// the raise and the focus given at its creation go to a window that is gone.
+TEST_F(SdlWindowTest, OpeningTheDisplayKeepsTheWindowThatWasMade) {
+    ASSERT_TRUE(plat::CreateMainWindow("Palisan", true, 10, 10));
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    const uintptr_t made = NativeHandle(window);
+    if (!made) GTEST_SKIP() << "no native handle from driver " << SDL_GetCurrentVideoDriver();
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN);
+    ASSERT_TRUE(plat::OpenDisplay(true, plat::PixelLayout::Bgrx32));
+    EXPECT_EQ(NativeHandle(window), made);
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN);
+    plat::CloseDisplay();
+    ASSERT_TRUE(plat::OpenDisplay(true, plat::PixelLayout::Rgb565));
+    EXPECT_EQ(NativeHandle(window), made) << "a display made again for a mode switch";
+}
+
 TEST_F(SdlWindowTest, AltEnterBecomesTheSwitchCommandAndTheModeSwitches) {
     ASSERT_TRUE(plat::CreateMainWindow("Palisan", true, 0, 0));
     SDL_Event key{};
@@ -65,6 +104,40 @@ TEST_F(SdlWindowTest, AltEnterBecomesTheSwitchCommandAndTheModeSwitches) {
     EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     ASSERT_TRUE(plat::SetWindowMode(true, 5, 5));
     EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// The program started a second time on the same display finds the first;
+// started on another display (a second X server, another session) it is a
+// first start there.
+TEST_F(SdlWindowTest, ASecondStartFindsTheFirstOnlyOnTheSameDisplay) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* variable = nullptr;
+    if (driver && std::strcmp(driver, "x11") == 0) variable = "DISPLAY";
+    if (driver && std::strcmp(driver, "wayland") == 0) variable = "WAYLAND_DISPLAY";
+    if (!variable) GTEST_SKIP() << "the video driver names no display: " << (driver ? driver : "none");
+    const char* title = "Palisan instance test";
+    ASSERT_TRUE(plat::CreateMainWindow(title, true, 0, 0));
+    ASSERT_FALSE(plat::RaiseExistingInstance(title)) << "nothing runs yet";
+    EXPECT_TRUE(plat::RaiseExistingInstance(title)) << "the same display";
+    plat::Event event;
+    while (plat::PollEvent(event)) {
+    }
+
+    const char* was = std::getenv(variable);
+    const std::string kept = was ? was : "";
+    if (std::string(variable) == "DISPLAY" && kept.find('.', kept.rfind(':')) == std::string::npos) {
+        ::setenv(variable, (kept + ".0").c_str(), 1);
+        EXPECT_TRUE(plat::RaiseExistingInstance(title)) << "the same display's first screen, named in full";
+    }
+    ::setenv(variable, std::string(variable) == "DISPLAY" ? ":4242" : "palisan-test-4242", 1);
+    EXPECT_FALSE(plat::RaiseExistingInstance(title)) << "another display";
+    ::setenv(variable, std::string(500, 'x').c_str(), 1);
+    EXPECT_FALSE(plat::RaiseExistingInstance(title)) << "a display name longer than a socket address";
+    EXPECT_TRUE(plat::RaiseExistingInstance(title));
+    if (was)
+        ::setenv(variable, kept.c_str(), 1);
+    else
+        ::unsetenv(variable);
 }
 
 }  // namespace

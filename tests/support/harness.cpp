@@ -36,6 +36,21 @@ std::string FreshFolder(const std::string& name) {
 
 }  // namespace testing_support
 
+namespace {
+
+// Death tests run the test program afresh up to their statement instead of
+// forking it: the start-up runs sound threads, and a fork taken while one of
+// them holds a lock (a static's first initialisation among them) leaves the
+// child waiting on it for ever in the shut-down that the fatal error runs.
+class FreshProcessDeathTests : public ::testing::Environment {
+public:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+[[maybe_unused]] ::testing::Environment* const FRESH_PROCESS_DEATH_TESTS =
+    ::testing::AddGlobalTestEnvironment(new FreshProcessDeathTests);
+
+}  // namespace
+
 void HeadlessTest::SetUp() {
     headless::Reset();
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();

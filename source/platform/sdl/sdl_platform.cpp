@@ -1,6 +1,7 @@
 // The real program's backend: SDL2 window, renderer, input and message boxes.
 #include "platform/faults.h"
 #include "platform/platform.h"
+#include "platform/sdl/instance.h"
 #include "platform/sdl/keymap.h"
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <cstdio>
@@ -146,13 +148,16 @@ void Shutdown() {
 }
 
 bool RaiseExistingInstance(const char* title) {
-    // An abstract socket per user and title: the first instance listens, a
-    // second one connects, which asks the first to raise its window.
+    // An abstract socket per user, title and display: the first instance
+    // listens, a second one on the same display connects, which asks the
+    // first to raise its window. The video layer is up by now, so the display
+    // is the one this window will open on.
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::string name = std::string(title) + "." + std::to_string(::getuid());
-    std::memcpy(address.sun_path + 1, name.data(), std::min(name.size(), sizeof address.sun_path - 2));
-    socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const std::string name = InstanceName(title ? title : "", ::getuid(), OpenedDisplayName());
+    const size_t used = std::min(name.size(), sizeof address.sun_path - 1);
+    std::memcpy(address.sun_path + 1, name.data(), used);
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + used);
     int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (probe < 0) return false;
     if (::connect(probe, reinterpret_cast<sockaddr*>(&address), length) == 0) {
@@ -160,6 +165,7 @@ bool RaiseExistingInstance(const char* title) {
         return true;
     }
     ::close(probe);
+    if (InstanceSocket >= 0) ::close(InstanceSocket);
     InstanceSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (InstanceSocket >= 0 && (::bind(InstanceSocket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
                                 ::listen(InstanceSocket, 4) != 0)) {
@@ -200,9 +206,54 @@ Rect WorkArea() {
 
 bool RegisterWindowClass(const char*) { return true; }
 
+namespace {
+
+// The window is made the way the renderer that OpenDisplay will get needs
+// it: a GL renderer bound to a window made without GL destroys the window
+// and makes a new one, and the raise and focus given to the first are lost.
+// This follows the video layer's own choice: the hinted driver, else the
+// first that is not the software one. The software renderer itself draws
+// through that first one too, as the window's framebuffer.
+Uint32 RendererWindowFlags() {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (hint && SDL_strcasecmp(hint, "software") == 0) hint = nullptr;
+    std::string chosen;
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::strcmp(info.name, "software") == 0) continue;
+        if (hint && SDL_strcasecmp(hint, info.name) == 0) {
+            chosen = info.name;
+            break;
+        }
+        if (chosen.empty()) chosen = info.name;
+    }
+    // The context each GL renderer asks for; a window made for another one
+    // would be made again.
+    if (chosen == "opengl") {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        return SDL_WINDOW_OPENGL;
+    }
+    if (chosen == "opengles2" || chosen == "opengles") {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, chosen == "opengles2" ? 2 : 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, chosen == "opengles2" ? 0 : 1);
+        return SDL_WINDOW_OPENGL;
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool CreateMainWindow(const char* title, bool windowed, int x, int y) {
-    Uint32 flags = SDL_WINDOW_SHOWN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    Window = SDL_CreateWindow(title, windowed ? x : 0, windowed ? y : 0, 640, 480, flags);
+    const Uint32 flags = SDL_WINDOW_SHOWN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const int left = windowed ? x : 0, top = windowed ? y : 0;
+    const Uint32 renderer = RendererWindowFlags();
+    Window = SDL_CreateWindow(title, left, top, 640, 480, flags | renderer);
+    // Without a GL library the window is made plain; the renderer then
+    // falls back on its own.
+    if (!Window && renderer) Window = SDL_CreateWindow(title, left, top, 640, 480, flags);
     if (!Window) return false;
     // SDL starts with text input on; the input method stays off until a
     // text box asks for it.

@@ -1,3 +1,0 @@
-#include "script/standins.h"
-
-int32_t StandInBattleTurn = 0;
