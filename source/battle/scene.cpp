@@ -182,6 +182,7 @@ void CreateBattleScene() {
     FreezeViewRequest = 0;
     BattleMap = Make(Scene.map);
     BattleUi = Make(Scene.ui);
+    if (BattleUi != nullptr) BattleUi->LoadPictures();
     BattleEffects = Make(Scene.effects);
     PcList = Make(Scene.pcs);
     EnemyList = Make(Scene.enemies);

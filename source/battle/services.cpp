@@ -1,9 +1,14 @@
 #include "battle/services.h"
 
+#include "battle/Mouse.h"
+#include "battle/state.h"
+
 void BattleServices::Popup(double, double, int, int) {}
 void BattleServices::PlaySe(int) {}
 void BattleServices::Notice(int, int) {}
-void BattleServices::ResetCommandInterface() {}
+void BattleServices::ResetCommandInterface() {
+    if (BattleUi != nullptr) BattleUi->Reset();
+}
 int BattleServices::SpriteCellHeight(const CUnit&) { return 0; }
 int BattleServices::SpriteCellHeight(const CEnemy&) { return 0; }
 

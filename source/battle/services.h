@@ -20,11 +20,12 @@ public:
     // Sound effect `number`, when sound effects are on and the number is in
     // use.
     virtual void PlaySe(int number);
-    // The battle notice panel shows `kind` with `value`; what the notice
-    // grants has already been applied (ShowBattleNotice).
+    // A battle notice of `kind` with `value` was given; the command
+    // interface shows it and what it grants has been applied
+    // (ShowBattleNotice).
     virtual void Notice(int kind, int value);
-    // The command interface back in its map state, nothing selected or
-    // hovered.
+    // The command interface back in its map state with no menu open
+    // (CMouse::Reset on BattleUi).
     virtual void ResetCommandInterface();
     // Height of cell 0 of the sprite sheet a unit or an enemy is drawn from
     // (0 while no sheet is loaded).

@@ -39,6 +39,11 @@ enum : uint8_t {
     UNIT_HIT_THEN_COUNTER = 10,
     UNIT_COUNTER = 11,
     UNIT_SUPER_MOVE = 12,
+    UNIT_USING_ITEM = 18,
+    UNIT_CHOOSING_FACING = 19,
+    UNIT_CHOOSING_ITEM_TARGET = 20,
+    UNIT_CHOOSING_ATTACK_TARGET = 21,
+    UNIT_CHOOSING_SPELL_TARGET = 22,
 };
 
 // Indexes of the five timed changes (expiry turn and amount).

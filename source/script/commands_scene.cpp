@@ -8,6 +8,7 @@
 // consume their operands.
 #include "script/commands_scene.h"
 
+#include "battle/notices.h"
 #include "game/tables.h"
 #include "graphics/drawsurfaces.h"
 #include "graphics/transition.h"
@@ -93,8 +94,6 @@ int ChangeBackground(uint32_t scene) {
 }
 
 }  // namespace
-
-bool BattleNoticeShowing() { return false; }
 
 int32_t ScriptWaitRoutine(CTask* task) {
     const int64_t left = static_cast<int64_t>(static_cast<int32_t>(task->Timer)) - FrameClock.RawMs;

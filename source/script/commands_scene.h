@@ -10,10 +10,6 @@
 // notice shows; the scene keeps updating meanwhile.
 int32_t ScriptWaitRoutine(CTask* task);
 
-// Whether the battle command interface shows a notice. It belongs to the
-// battle's notices; until they are built no notice ever shows.
-bool BattleNoticeShowing();
-
 // Waits of the sound commands.
 int32_t WaitScenarioSeTask(CTask* task);
 int32_t WaitBattleSeTask(CTask* task);
