@@ -72,9 +72,12 @@ void CMouse::Reset() {
 uint8_t CMouse::Update() {
     GetMousePosition(CursorX, CursorY);
     const uint8_t d = ScrollDirection(CursorX, CursorY);
-    // A camera move, a system request or a decided battle goes on as it is,
-    // and so does whatever the script or a spell is doing.
-    if (BattleRequest >= REQUEST_GLIDE || ScriptMode != SCRIPT_MODE_BATTLE || SpellRunning()) return BattleRequest;
+    // A camera move, a system request or a decided battle goes on as it is.
+    if (BattleRequest >= REQUEST_GLIDE) return BattleRequest;
+    // While the script or a spell runs the player asks for nothing. A scroll
+    // lasts one frame: carried on, it would scroll the map for as long as
+    // the script runs, and hold the script, which waits for no request.
+    if (ScriptMode != SCRIPT_MODE_BATTLE || SpellRunning()) return REQUEST_NONE;
     switch (State) {
         case UI_MAP: return UpdateMap(d);
         case UI_COMMAND:
@@ -93,7 +96,7 @@ uint8_t CMouse::Update() {
             if (BackOut()) State = UI_MAP;
             return REQUEST_NONE;
         case UI_BANNER: UpdatePhaseBanner(); return REQUEST_NONE;
-        case 17:
+        case 17:  // states nothing sets, held still like the settings window
         case 18:
         case UI_SETTINGS: return REQUEST_NONE;
         default: return d;
@@ -141,8 +144,8 @@ uint8_t CMouse::UpdateMap(uint8_t d) {
 
 uint8_t CMouse::FunctionKeys(uint8_t d) {
     uint8_t result = d;
-    // Read as held: a held F1 or F2 stays pending through the save screen,
-    // and the other states take no function keys.
+    // Read as held: F1 held down asks for the save screen once, because the
+    // pending request keeps the next updates short until it is served.
     if (KeyDown(DIK_F1)) result = REQUEST_SAVE;
     else if (KeyDown(DIK_F2)) result = REQUEST_LOAD;
     if (KeyDown(DIK_F3)) {

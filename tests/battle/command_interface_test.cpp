@@ -92,15 +92,17 @@ TEST_F(InterfaceTest, ScreenEdgesScrollInTheStatesThatLetTheMapMove) {
         Frame();
         EXPECT_EQ(BattleRequest, pending);
     }
-    // So does anything while the script runs or a spell plays.
-    BattleRequest = REQUEST_NONE;
-    ScriptMode = SCRIPT_MODE_RUN;
-    Frame();
-    EXPECT_EQ(BattleRequest, REQUEST_NONE);
+    // While the script runs or a spell plays nothing scrolls, not even a
+    // scroll the previous frame asked for.
+    for (bool script : {true, false}) {
+        BattleRequest = REQUEST_SCROLL_RIGHT;
+        ScriptMode = script ? SCRIPT_MODE_RUN : SCRIPT_MODE_BATTLE;
+        magic.Idle = script ? 1 : 0;
+        Frame();
+        EXPECT_EQ(BattleRequest, REQUEST_NONE) << (script ? "script" : "spell");
+    }
     ScriptMode = SCRIPT_MODE_BATTLE;
-    magic.Idle = 0;
-    Frame();
-    EXPECT_EQ(BattleRequest, REQUEST_NONE);
+    magic.Idle = 1;
 }
 
 TEST_F(InterfaceTest, InACornerTheLaterEdgeWins) {
