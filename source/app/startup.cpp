@@ -5,6 +5,7 @@
 #include "battle/scene.h"
 #include "graphics/display.h"
 #include "platform/platform.h"
+#include "screens/gamestart.h"
 #include "screens/startup.h"
 #include "script/backlog.h"
 #include "script/interpreter.h"
@@ -67,6 +68,7 @@ int StartUp() {
     if (!StartSound()) return Leave();
     ResetBacklog();
     SeedRandom(plat::UnixTimeSeconds());
+    InstallGameFlow();
 
     SceneTask.Routine = EnterStartup;
     SceneTask.Next = nullptr;

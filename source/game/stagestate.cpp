@@ -103,6 +103,7 @@ constexpr ImageField STAGE_STATE_FIELD_LIST[] = {
     IMAGE_FIELD(CStageState, CStageState::OFF_RESUME_POSITION, ResumePosition),
     IMAGE_FIELD(CStageState, CStageState::OFF_SAVED_MODE, SavedMode),
     IMAGE_FIELD(CStageState, CStageState::OFF_BATTLE_REQUEST, BattleRequest),
+    IMAGE_FIELD(CStageState, CStageState::OFF_QUEST_KIND, QuestKind),
     IMAGE_FIELD(CStageState, CStageState::OFF_QUEST_CANDIDATES, QuestCandidates),
     IMAGE_FIELD(CStageState, CStageState::OFF_VICTORY_COUNTERS, VictoryCounters),
     IMAGE_FIELD(CStageState, CStageState::OFF_MEMBER_STATES, MemberStates),

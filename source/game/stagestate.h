@@ -64,6 +64,7 @@ public:
     static constexpr size_t OFF_RESUME_POSITION = 472;// u32
     static constexpr size_t OFF_SAVED_MODE = 476;     // u32
     static constexpr size_t OFF_BATTLE_REQUEST = 480; // u8
+    static constexpr size_t OFF_QUEST_KIND = 483;     // u8, in a byte the block leaves free
     static constexpr size_t OFF_QUEST_CANDIDATES = 484; // u8 x 3
     static constexpr size_t OFF_VICTORY_COUNTERS = 487; // u8 x 11
     static constexpr size_t OFF_MEMBER_STATES = 498;  // u8 x 11, member m at 497 + m
@@ -94,6 +95,9 @@ public:
     uint32_t ResumePosition = 0;  // pc at which a loaded game restarts the script
     uint32_t SavedMode = 0;       // ScriptMode, stamped by every save
     uint8_t BattleRequest = 0;
+    // The quest selection's heading (0 to 3). It has no field of its own in
+    // the block; the byte before the candidates carries it through a save.
+    uint8_t QuestKind = 0;
     uint8_t QuestCandidates[3] = {};  // 0 ends the list
     uint8_t VictoryCounters[MEMBER_COUNT] = {};  // per party index
     uint8_t MemberStates[MEMBER_COUNT] = {};     // member m at [m - 1]

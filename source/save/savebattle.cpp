@@ -95,3 +95,27 @@ void LinkAlly(const UnitImage&) {}
 void LinkPc(const UnitImage&) {}
 void LinkEnemy(const EnemyImage&) {}
 void LinkActor(const ScriptActorRecord&) {}
+
+void RestoreBattleView(uint32_t turn, double cameraX, double cameraY) {
+    if (BattleUi) BattleUi->Turn = static_cast<int32_t>(turn);
+    // GAP: the phase banner's state (BattleUiState 8 for a turn above 0)
+    // comes with the command interface.
+    if (BattleMap) {
+        BattleMap->CameraX = cameraX;
+        BattleMap->CameraY = cameraY;
+    }
+}
+
+// GAP: stage maps as scenes (ShowStageMap) come with the battle stage; until
+// then a battle save loads without its map.
+int ShowSavedStageMap(uint32_t) { return 1; }
+
+// GAP: DrawConditionIcons comes with the stage commands.
+void RedrawConditionIcons() {}
+
+// GAP: CBack::Draw, the lists' and actors' draws, CMagic::Draw and the draw
+// list's flush, with the battle scene.
+void DrawLoadedStage() {}
+
+// GAP: FormatConditionText and DrawConditionTexts, with the battle scene.
+void RestoreConditionTexts() {}

@@ -23,5 +23,3 @@ int32_t EnterRecollection(CTask* task) {
     task->Next = nullptr;
     return 1;
 }
-
-void OpenLoadMenu(CTask*) { DebugPrintf("OpenLoadMenu: no load screen yet\n"); }

@@ -10,5 +10,3 @@ int32_t EnterOpening(CTask* task);
 // The music room and the scene replay selection go back to the extra menu.
 int32_t EnterMusicRoom(CTask* task);
 int32_t EnterRecollection(CTask* task);
-// The load screen: nothing to load yet, the title menu goes on.
-void OpenLoadMenu(CTask* task);

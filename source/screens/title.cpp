@@ -6,6 +6,7 @@
 #include "graphics/drawsurfaces.h"
 #include "graphics/resident.h"
 #include "graphics/transition.h"
+#include "save/saveloadscreen.h"
 #include "screens/gamestart.h"
 #include "screens/namedialog.h"
 #include "screens/screen.h"
@@ -156,8 +157,7 @@ int32_t TitleStartGame(CTask* task) {
 int32_t TitleMenuLoad(CTask* task) {
     task->Routine = TitleMenuRoutine;
     task->Next = TitleMenuRoutine;
-    OpenLoadMenu(task);
-    return 1;
+    return OpenLoadMenu(task);
 }
 
 int32_t TitleMenuExtra(CTask* task) {

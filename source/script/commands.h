@@ -135,4 +135,27 @@ int32_t ScomSeStop(CTask* task);
 int32_t ScomBtlSeWait(CTask* task);
 int32_t ScomSysSe(CTask* task);
 // Battle set-up, conditions and flow: none yet.
-// Party, items, screens and saves: none yet.
+// Party, items, screens and saves (commands_party.cpp).
+int32_t ScomQuestSelect(CTask* task);
+int32_t ScomQuestDone(CTask* task);
+int32_t ScomPartyMenu(CTask* task);
+int32_t ScomTownMenu(CTask* task);
+int32_t ScomNightWalk(CTask* task);
+int32_t ScomStage(CTask* task);
+int32_t ScomSetQuest(CTask* task);
+int32_t ScomTestMember(CTask* task);
+int32_t ScomNightWalkNext(CTask* task);
+int32_t ScomTestChar(CTask* task);
+int32_t ScomCaption(CTask* task);
+int32_t ScomAutoSave(CTask* task);
+int32_t ScomUnlock(CTask* task);
+int32_t ScomLevelUp(CTask* task);
+int32_t ScomLevelUpVar(CTask* task);
+int32_t ScomHaveGold(CTask* task);
+int32_t ScomPaidChoice(CTask* task);
+int32_t ScomOutfit(CTask* task);
+int32_t ScomMagic(CTask* task);
+int32_t ScomGetItem(CTask* task);
+int32_t ScomStaffRoll(CTask* task);
+int32_t ScomToTitle(CTask* task);
+int32_t ScomOpening(CTask* task);

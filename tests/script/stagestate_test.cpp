@@ -34,6 +34,7 @@ TEST(StageStateRecord, FieldsLieAtTheirOffsets) {
     s.ResumePosition = 0x0A0B0C0D;
     s.SavedMode = 23;
     s.BattleRequest = 9;
+    s.QuestKind = 2;
     s.QuestCandidates[0] = 5;
     s.QuestCandidates[2] = 7;
     s.VictoryCounters[0] = 0x31;
@@ -80,6 +81,8 @@ TEST(StageStateRecord, FieldsLieAtTheirOffsets) {
     EXPECT_EQ(U32At(b, 472), 0x0A0B0C0Du);
     EXPECT_EQ(U32At(b, 476), 23u);
     EXPECT_EQ(b[480], 9);
+    EXPECT_EQ(b[481], 0);  // not used, written as zero
+    EXPECT_EQ(b[483], 2);  // the quest kind
     EXPECT_EQ(b[484], 5);
     EXPECT_EQ(b[486], 7);
     EXPECT_EQ(b[487], 0x31);

@@ -1,0 +1,3 @@
+#include "script/scenarioexits.h"
+
+ScenarioExits ScenarioExitRoutines;
