@@ -93,6 +93,7 @@ constexpr uint32_t NIGHT = 0x141C3CFF;
 constexpr uint32_t DUSK = 0x4A3A6EFF;
 constexpr uint32_t GOLD = 0xF0C85AFF;
 constexpr uint32_t WHITE = 0xFFFFFFFF;
+constexpr uint32_t KEY = 0xFF00FFFF;  // magenta: the colour key of faces and keyed frames
 
 Picture Logo() {
     Picture p(640, 480);
@@ -188,6 +189,101 @@ EntrySpec Filler() {
     return entry;
 }
 
+// ------------------------------------------------------------ save screen
+
+// The save/load screen's pictures in GMB01, laid out for its list: the frame
+// is drawn at (103, 51), so a list button at (x, y) lies at (x - 103, y - 51)
+// in it.
+constexpr int32_t FRAME_X = 103, FRAME_Y = 51;
+struct ListBox {
+    uint32_t top, height;
+};
+// The scroll bars, the five rows and the automatic-save row, in screen rows.
+constexpr ListBox LIST_BOXES[8] = {{92, 26}, {123, 34}, {162, 34}, {201, 34}, {240, 34}, {279, 34}, {318, 26}, {367, 34}};
+constexpr uint32_t LIST_LEFT = 131, LIST_WIDTH = 377;
+
+void ListBar(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool lit) {
+    VerticalGradient(p, x, y, w, h, lit ? Rgba(0xFF, 0xE6, 0x8C) : Rgba(0x2C, 0x34, 0x60),
+                     lit ? Rgba(0xC8, 0x90, 0x28) : Rgba(0x14, 0x18, 0x34));
+    Frame(p, x, y, w, h, lit ? WHITE : Rgba(0x80, 0x70, 0x40));
+}
+
+void Arrow(Picture& p, uint32_t cx, uint32_t y, bool up, uint32_t colour) {
+    for (uint32_t row = 0; row < 9; ++row) {
+        const uint32_t half = up ? row : 8 - row;
+        p.Fill(cx - half, y + row, 2 * half + 1, 1, colour);
+    }
+}
+
+Picture SaveFrame() {
+    Picture p(434, 378, KEY);
+    VerticalGradient(p, 2, 2, 430, 374, Rgba(0x22, 0x2A, 0x50), Rgba(0x0C, 0x10, 0x24));
+    Frame(p, 2, 2, 430, 374, GOLD, 2);
+    for (int i = 0; i < 8; ++i) {
+        const ListBox& b = LIST_BOXES[i];
+        ListBar(p, LIST_LEFT - FRAME_X, b.top - FRAME_Y, LIST_WIDTH, b.height, false);
+    }
+    Arrow(p, 217, LIST_BOXES[0].top - FRAME_Y + 8, true, GOLD);
+    Arrow(p, 217, LIST_BOXES[6].top - FRAME_Y + 8, false, GOLD);
+    Text(p, 30, int(LIST_BOXES[7].top - FRAME_Y) - 20, "オートセーブ", 14, Rgba(0xC0, 0xC8, 0xE0));
+    return p;
+}
+
+Picture SaveRowHighlights() {
+    // Each button's lit picture, stacked in button order.
+    Picture p(376, 248);
+    uint32_t y = 0;
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t h = i == 0 || i == 6 ? 25 : 33;  // the scroll bars are lower
+        ListBar(p, 0, y, 376, h, true);
+        if (i == 0) Arrow(p, 114, y + 8, true, Rgba(0x30, 0x20, 0x00));
+        if (i == 6) Arrow(p, 114, y + 8, false, Rgba(0x30, 0x20, 0x00));
+        y += h;
+    }
+    return p;
+}
+
+Picture SaveConfirmBoxes() {
+    Picture p(372, 88, KEY);
+    const char* questions[2] = {"ここにセーブしますか？", "このデータをロードしますか？"};
+    for (int half = 0; half < 2; ++half) {
+        const uint32_t x = uint32_t(half) * 186;
+        VerticalGradient(p, x + 1, 1, 184, 86, Rgba(0x30, 0x3C, 0x78), Rgba(0x14, 0x18, 0x3C));
+        Frame(p, x + 1, 1, 184, 86, GOLD, 2);
+        Text(p, int(x) + 93, 16, questions[half], 14, WHITE, true);
+        // Yes at (53, 51), no at (123, 51), 51 by 17 each.
+        for (uint32_t bx : {53u, 123u}) {
+            p.Fill(x + bx, 51, 51, 17, Rgba(0x10, 0x14, 0x30));
+            Frame(p, x + bx, 51, 51, 17, Rgba(0x80, 0x70, 0x40));
+        }
+        Text(p, int(x) + 78, 52, "はい", 14, WHITE, true);
+        Text(p, int(x) + 148, 52, "いいえ", 14, WHITE, true);
+    }
+    return p;
+}
+
+Picture SaveYesNoHighlights() {
+    Picture p(50, 32);
+    const char* labels[2] = {"はい", "いいえ"};
+    for (uint32_t i = 0; i < 2; ++i) {
+        VerticalGradient(p, 0, i * 16, 50, 16, Rgba(0xFF, 0xE6, 0x8C), Rgba(0xD8, 0xA0, 0x30));
+        Text(p, 25, int(i) * 16 + 1, labels[i], 14, Rgba(0x30, 0x20, 0x00), true);
+    }
+    return p;
+}
+
+Picture SaveTitleStrip() {
+    Picture p(352, 48, KEY);
+    const char* titles[2] = {"セーブ", "ロード"};
+    for (int half = 0; half < 2; ++half) {
+        const uint32_t x = uint32_t(half) * 176;
+        VerticalGradient(p, x + 1, 1, 174, 46, Rgba(0x60, 0x40, 0x90), Rgba(0x28, 0x18, 0x48));
+        Frame(p, x + 1, 1, 174, 46, GOLD, 2);
+        Text(p, int(x) + 88, 9, titles[half], 26, WHITE, true, true);
+    }
+    return p;
+}
+
 // ------------------------------------------------------------ story pictures
 
 Picture Town(bool dusk) {
@@ -207,7 +303,6 @@ Picture Town(bool dusk) {
     return p;
 }
 
-constexpr uint32_t KEY = 0xFF00FFFF;  // magenta: the faces' colour key
 
 Picture Face(uint32_t hair, uint32_t eyes) {
     Picture p(235, 235, KEY);
@@ -334,6 +429,8 @@ constexpr const char* STORY = R"(
     SCOM_BGM 1
     SCOM_SCENE 1000
     SCOM_SHOW
+    SCOM_CAPTION "はじまりの町"
+    SCOM_AUTOSAVE
 top:
     SCOM_MSG 10020001, 2, 0, 1, "……ここは、どこだろう。#見覚えのない町並みが広がっている。#"
     SCOM_MSG 10020002, 2, 2, 1, "やっと目を覚ましたのね。#ここはパリサンの町。#あなた、広場で倒れていたのよ。#"
@@ -361,6 +458,17 @@ DemoFiles DemoMenuImages() {
     entries[5] = Png(LinkPage());
     entries[7] = Png(LinkHighlights());
     return {{MenuArchive(), ArchiveAt(std::move(entries))}};
+}
+
+DemoFiles DemoSaveScreen() {
+    std::map<int32_t, EntrySpec> entries;
+    entries[3] = Filler();  // the resident warning sheet shares the archive
+    entries[4] = Png(SaveRowHighlights());
+    entries[5] = Png(SaveConfirmBoxes());
+    entries[6] = Png(SaveFrame());
+    entries[7] = Png(SaveTitleStrip());
+    entries[8] = Png(SaveYesNoHighlights());
+    return {{".\\HD\\GMB01.aif", ArchiveAt(std::move(entries))}};
 }
 
 DemoFiles DemoSoundEffects() {
@@ -452,7 +560,7 @@ DemoFiles DemoStory() {
 const DemoFiles& DemoDataFiles() {
     static const DemoFiles all = [] {
         DemoFiles files;
-        for (DemoFiles part : {DemoMenuImages(), DemoSoundEffects(), DemoMusic(), DemoStory()})
+        for (DemoFiles part : {DemoMenuImages(), DemoSaveScreen(), DemoSoundEffects(), DemoMusic(), DemoStory()})
             files.merge(part);
         return files;
     }();
