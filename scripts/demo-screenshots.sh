@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Plays the demo data set on a virtual display and keeps screenshots of the
 # start-up logo, the link page, the title (hovered and with the extra menu),
-# the name dialog and the story's text window (its pages, a hovered button,
-# the choice) in build/demo-screenshots (or the folder given as $1).
+# the name dialog, the story's text window (its pages, a hovered button, the
+# choice), and after a restart the load screen with the story's automatic
+# save and the story loaded from it, in build/demo-screenshots (or the folder
+# given as $1).
 #
 #   bash scripts/demo-screenshots.sh [OUTPUT_FOLDER]
 #
@@ -46,9 +48,12 @@ export DISPLAY=":$display"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 # No sound device is needed for pictures.
-SDL_AUDIODRIVER=dummy "$demo/palisan" &
-game=$!
-window=$(xdotool search --sync --name '^Palisan$' | head -n 1)
+start_game() {
+  SDL_AUDIODRIVER=dummy "$demo/palisan" &
+  game=$!
+  window=$(xdotool search --sync --name '^Palisan$' | head -n 1)
+}
+start_game
 
 # A click as a hand makes it: the game samples the buttons once a frame.
 click() {
@@ -121,3 +126,25 @@ sleep 1
 click 320 200
 sleep 1
 shot 11-last-page
+
+# The story saved itself after its first scene. The game ends (closing its
+# window saves nothing) and starts again; the title's load entry offers the
+# automatic-save row.
+kill "$game"
+wait "$game" 2>/dev/null || true
+game=""
+start_game
+sleep 6
+click 438 356
+sleep 3
+click 320 335
+sleep 1
+shot 12-load-screen
+click 320 383
+sleep 0.5
+xdotool mousemove --window "$window" 305 255
+sleep 0.5
+shot 13-load-confirm
+click 305 255
+sleep 5
+shot 14-loaded-story

@@ -245,7 +245,7 @@ Picture SaveRowHighlights() {
 
 Picture SaveConfirmBoxes() {
     Picture p(372, 88, KEY);
-    const char* questions[2] = {"ここにセーブしますか？", "このデータをロードしますか？"};
+    const char* questions[2] = {"セーブしますか？", "ロードしますか？"};
     for (int half = 0; half < 2; ++half) {
         const uint32_t x = uint32_t(half) * 186;
         VerticalGradient(p, x + 1, 1, 184, 86, Rgba(0x30, 0x3C, 0x78), Rgba(0x14, 0x18, 0x3C));
