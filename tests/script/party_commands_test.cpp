@@ -63,6 +63,39 @@ int FakeAutoSave() {
     return fakeSaveResult;
 }
 
+// What the quest and night-walk commands and their screens rely on.
+TEST(QuestContent, RowsKeepTheirRanges) {
+    EXPECT_EQ(QUEST_TABLE[0].group, 0) << "row 0 is no stage";
+    for (int stage = 1; stage < STAGE_ROWS; ++stage) {
+        SCOPED_TRACE(stage);
+        const QuestRow& q = QUEST_TABLE[stage];
+        EXPECT_GE(q.group, 1);
+        EXPECT_LE(q.group, 3);
+        EXPECT_GE(q.sortieSize, 1);
+        EXPECT_LE(q.sortieSize, PARTY_SIZE);
+        int forced = 0;
+        for (uint8_t id : q.forced) {
+            if (id == 0) break;
+            EXPECT_LE(id, MEMBER_COUNT);
+            ++forced;
+        }
+        EXPECT_LE(forced, q.sortieSize);
+        EXPECT_NE(q.title[0], '\0');
+    }
+    EXPECT_EQ(Quest(-1).group, 0);
+    EXPECT_EQ(Quest(STAGE_ROWS).group, 0);
+    EXPECT_EQ(NIGHT_WALK_SPOTS[0].count, 0) << "set 1 has no spots";
+    for (int set = 0; set < NIGHT_WALK_SETS; ++set) {
+        SCOPED_TRACE(set + 1);
+        const NightWalkSpots& spots = NIGHT_WALK_SPOTS[set];
+        EXPECT_LE(spots.count, NIGHT_WALK_SPOT_POSITIONS);
+        for (int p = 0; p < spots.count; ++p) {
+            EXPECT_LT(spots.spots[p], NIGHT_WALK_SPOT_POSITIONS);
+            EXPECT_GT(NIGHT_WALK_SCENARIOS[set][p], 0);
+        }
+    }
+}
+
 TEST_F(PartyCommandsTest, RosterNamesEachMemberByItsFirstCharacterType) {
     EXPECT_EQ(HERO, 0);
     EXPECT_EQ(FindRosterIndex(HERO), 0);
