@@ -1,10 +1,15 @@
 #include "save/savebattle.h"
 
 #include "battle/Back.h"
+#include "battle/actors.h"
+#include "battle/drawlist.h"
 #include "battle/Mouse.h"
 #include "battle/lists.h"
+#include "battle/magic.h"
 #include "battle/party.h"
+#include "battle/scene.h"
 #include "battle/state.h"
+#include "graphics/drawsurfaces.h"
 
 #include <cstring>
 
@@ -97,9 +102,11 @@ void LinkEnemy(const EnemyImage&) {}
 void LinkActor(const ScriptActorRecord&) {}
 
 void RestoreBattleView(uint32_t turn, double cameraX, double cameraY) {
-    if (BattleUi) BattleUi->Turn = static_cast<int32_t>(turn);
-    // GAP: the phase banner's state (BattleUiState 8 for a turn above 0)
-    // comes with the command interface.
+    if (BattleUi) {
+        BattleUi->Turn = static_cast<int32_t>(turn);
+        // A battle saved during its turns goes on behind the phase banner.
+        if (turn > 0) BattleUi->State = UI_BANNER;
+    }
     if (BattleMap) {
         BattleMap->CameraX = cameraX;
         BattleMap->CameraY = cameraY;
@@ -113,9 +120,18 @@ int ShowSavedStageMap(uint32_t) { return 1; }
 // GAP: DrawConditionIcons comes with the stage commands.
 void RedrawConditionIcons() {}
 
-// GAP: CBack::Draw, the lists' and actors' draws, CMagic::Draw and the draw
-// list's flush, with the battle scene.
-void DrawLoadedStage() {}
+void DrawLoadedStage() {
+    if (BattleMap) BattleMap->Draw();
+    if (PcList) PcList->Draw();
+    if (NpcList) NpcList->Draw();
+    if (EnemyList) EnemyList->Draw();
+    if (ScriptActors) ScriptActors->Draw();
+    if (SpellEffect) SpellEffect->Draw();
+    FlushDrawList();
+    ScreenSurface.Draw(ScratchScreens[0], 0, 0, nullptr);
+}
 
-// GAP: FormatConditionText and DrawConditionTexts, with the battle scene.
-void RestoreConditionTexts() {}
+void RestoreConditionTexts() {
+    for (int slot = 0; slot < CONDITION_SLOT_COUNT; ++slot) FormatConditionText(slot);
+    DrawConditionTexts();
+}

@@ -4,7 +4,10 @@
 // save and loaded again from the title after a restart.
 #include "screens/screens_fixture.h"
 
+#include "battle/Back.h"
+#include "battle/Mouse.h"
 #include "battle/party.h"
+#include "battle/scene.h"
 #include "battle/state.h"
 #include "builders/demo_data.h"
 #include "game/saveheader.h"
@@ -20,6 +23,7 @@
 #include "shell/window.h"
 #include "sound/players.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -145,6 +149,26 @@ TEST_F(GameStartTest, ContinueFadesInFromACoveredScreenAndResumesAtOnceOnAnUncov
     }
 }
 
+TEST_F(GameStartTest, ASlotSavedInATurnAboveZeroGoesOnBehindThePhaseBanner) {
+    SaveStory(5, 0);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(SaveSlotPath(5).c_str(), bytes));
+    PutU32(bytes, 624 + SHR_BATTLE_TURN, 3);
+    const double cameraX = 112.0;  // the file's doubles are the machine's, little-endian
+    std::memcpy(&bytes[624 + SHR_CAMERA_X], &cameraX, sizeof cameraX);
+    ASSERT_TRUE(WriteFileReplace(SaveSlotPath(5).c_str(), bytes));
+    StartWith(ContinueGame);
+    CreateBattleScene();  // as the load screen leaves it
+    PendingLoadSlot = 5;
+    ScreenCovered = 0;
+    Frame();
+    ASSERT_NE(BattleUi, nullptr);
+    EXPECT_EQ(BattleUi->Turn, 3);
+    EXPECT_EQ(BattleUi->State, UI_BANNER);
+    ASSERT_NE(BattleMap, nullptr);
+    EXPECT_EQ(BattleMap->CameraX, 112.0);
+}
+
 TEST_F(GameStartTest, AContinueWhoseSlotIsUnreadableNowGoesToTheTitle) {
     SaveStory(6, 0);
     std::vector<uint8_t> bytes;
@@ -188,6 +212,9 @@ TEST_F(GameStartTest, TheDemoSavesItselfAndIsLoadedFromTheTitleAfterARestart) {
     ASSERT_GT(RunUntil([] { return std::filesystem::exists("SaveData/Palisan051.bin"); }), 0);
     const uint32_t resumeAt = StageState.ResumePosition;
     EXPECT_GT(resumeAt, 0u);
+    CSaveHeader saved;
+    ASSERT_EQ(ProbeSaveSlot(AUTO_SAVE_SLOT, saved), 0);
+    EXPECT_EQ(saved.BattleTurn, 0u) << "no battle has started: the list shows no turn";
     CloseMainWindow();
 
     Restart();
