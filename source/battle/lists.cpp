@@ -16,16 +16,12 @@ void CPcList::Update() {}
 void CPcList::Draw() {}
 void CPcList::RemoveUnit(CUnit* unit) {
     if (unit != nullptr && unit->Next != nullptr) Units.Unlink(unit);
-}
-
-void CEnemyList::Update() {}
-void CEnemyList::Draw() {}
-void RemoveEnemy(CEnemy* enemy) {
-    if (enemy != nullptr && enemy->Next != nullptr && EnemyList != nullptr) EnemyList->Enemies.Unlink(enemy);
+    if (EnemyList != nullptr) EnemyList->ForgetUnit(unit);
 }
 
 void CNpcList::Update() {}
 void CNpcList::Draw() {}
 void CNpcList::RemoveNpc(CUnit* ally) {
     if (ally != nullptr && ally->Next != nullptr) Allies.Unlink(ally);
+    if (EnemyList != nullptr) EnemyList->ForgetUnit(ally);
 }

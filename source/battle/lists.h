@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "battle/enemy.h"
 #include "battle/ring.h"
 #include "game/tables.h"
 #include "battle/unit.h"
+#include "graphics/spritesheet.h"
 
 class CPcList {
 public:
@@ -23,6 +25,7 @@ public:
     int8_t SuperMoveSpell = 0;
     int32_t SuperMoveNumber = 0;
     int32_t SuperMoveDamage = 0;
+    std::unique_ptr<CSpriteSheet> SuperMoveSheet;  // of the running super move, on either side
     int32_t ItemCounts[CONSUMABLE_COUNT] = {};  // the battle's consumable counts
     int32_t KindsHeld = 0;
 
@@ -39,23 +42,63 @@ public:
 
 class CEnemyList {
 public:
-    UnitRing<CEnemy> Enemies;        // newest first
-    CEnemy* Current = nullptr;
+    CEnemyList();
+    // Frees the boss effect sheet and every shared character sheet; the
+    // enemies themselves are removed by ClearAllUnits first.
+    ~CEnemyList();
+    CEnemyList(const CEnemyList&) = delete;
+    CEnemyList& operator=(const CEnemyList&) = delete;
+
+    UnitRing<CEnemy> Enemies;        // newest first, which is also the order they act in
+    CEnemy* Current = nullptr;       // acting in the enemy phase; selected with the cursor in the player phase
     CEnemy* TargetEnemy = nullptr;   // of a confused enemy's attack
     CUnit* TargetUnit = nullptr;     // attacked, or counter-attacked
     int8_t SuperMoveSpell = 0;
-    int32_t OutcomeCheckPending = 0;
+    int32_t OutcomeCheckPending = 0; // an enemy went down while a spell played in the player phase
+    std::unique_ptr<CSpriteSheet> BossEffectSheet;  // the boss sweep's overlay
     int32_t SuperMoveNumber = 0;
     int32_t SuperMoveDamage = 0;
 
-    // Once a frame from UpdateScene, not while the camera glides.
+    // A record the save reader has read whole: back on the map, linked first.
+    void ReloadSprites(CEnemy* enemy);
+    // The enemy under the cursor of BattleUi, or null.
+    CEnemy* FindNearCursor() const;
+    // The player's view of an enemy's movement range; the enemy shown, or null.
+    CEnemy* SelectAtCursor();
+
+    // Once a frame from UpdateScene, not while the camera glides: every
+    // enemy animated, and in the enemy phase the next enemy's turn.
     void Update();
+    // Queues every enemy's sprites in the draw list.
     void Draw();
+    // When no enemy plays anything, the next phase.
+    void EndPhaseIfIdle();
+    // The super move's own sheet and state.
+    void StartSuperMove(CEnemy* enemy, int number);
+    void DrawSuperMoveFrame(const CEnemy& enemy);
+    // The current enemy's decision: at the start of its turn (1) or when its
+    // walk has ended (0).
+    void Think(int start);
+    // The bosses' idle and special states, stepped and queued from Draw.
+    void AnimateBoss(CEnemy& boss);
+
+    // Clears every reference the battle holds to a unit about to be freed.
+    void ForgetUnit(const CUnit* unit);
 };
 
-// Unlinks the enemy and lets its record go; the caller has taken it off its
-// terrain cell.
+// Places an enemy from a script's 15 parameters (level, base HP, MP, SP, AP,
+// DP, KP, AMP, QP, reward, tactic A, tactic B, tactic type, two spells); the
+// record, or null when no free cell was found near the one asked for.
+constexpr int ENEMY_PARAMETERS = 15;
+CEnemy* AddEnemy(int column, int row, int type, int facing, const int32_t (&parameters)[ENEMY_PARAMETERS]);
+// Unlinks the enemy, clears every reference to it and lets its record and
+// its sprite reference go; the caller has taken it off its terrain cell.
 void RemoveEnemy(CEnemy* enemy);
+// The player character standing on the cell, else the ally, else null.
+CUnit* FindUnitAt(int column, int row);
+// The first free, passable cell of the 3 x 3 block around the cell, rows
+// from the top, each from the left; 1 with the cell written back, or 0.
+int FindFreeCellNear(int& column, int& row);
 
 class CNpcList {
 public:

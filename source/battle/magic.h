@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct CEnemy;
+
 // SpellSide: who casts at whom.
 enum : int8_t {
     SPELL_SIDE_ENEMY_ATTACK = 1,   // hits player characters and allies
@@ -29,7 +31,23 @@ struct CMagic {
     int32_t FilterMode = 0;
     int32_t QuakeRow = 0;
 
+    // The caster at (column, row) selects a spell: its range on the map, its
+    // effect parameters and the side it acts for.
+    void SelectSpell(int spell, int column, int row);
+    // The enemy casts the spell of its list's `slot` at a target in range:
+    // it pays the MP and starts casting (state 7); 1, or 0 when it has no
+    // such spell, nothing is in range or the MP does not cover it.
+    int ChooseTargetForEnemy(CEnemy* enemy, int slot);
+    // The spell's effect starts on the target cell, or on (column, row) when
+    // none was chosen.
+    void StartEffect(int column, int row);
+
     // Once a frame from UpdateScene; the draw queues the effect nodes.
     void Update();
     void Draw();
 };
+
+// The selected spell's area: the cells of AREA_RINGS it takes (8, 24 or 48
+// values), or the whole view (100 against the other side, 200 for the own).
+extern int32_t SpellAreaCount;
+extern int32_t SpellWholeMap;

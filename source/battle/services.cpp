@@ -2,6 +2,8 @@
 
 #include "battle/Mouse.h"
 #include "battle/state.h"
+#include "battle/enemy.h"
+#include "battle/unitsprites.h"
 
 void BattleServices::Popup(double, double, int, int) {}
 void BattleServices::PlaySe(int) {}
@@ -10,7 +12,7 @@ void BattleServices::ResetCommandInterface() {
     if (BattleUi != nullptr) BattleUi->Reset();
 }
 int BattleServices::SpriteCellHeight(const CUnit&) { return 0; }
-int BattleServices::SpriteCellHeight(const CEnemy&) { return 0; }
+int BattleServices::SpriteCellHeight(const CEnemy& enemy) { return UnitSpriteCellHeight(enemy.Type); }
 
 namespace {
 BattleServices Nothing;

@@ -169,3 +169,34 @@ enum : int {
 
 // The eleven members' character types by party index.
 inline constexpr int MEMBER_TYPES[PARTY_MEMBERS] = {0, 4, 23, 16, 6, 18, 25, 14, 8, 11, 3};
+
+// A struck unit's shake: (elapsed ms, pixel offset) pairs, ended by a time of
+// 0. The offsets add up to 0, so the unit ends where it started.
+constexpr int HIT_SHAKE_VALUES = 24;
+inline constexpr int32_t HIT_SHAKE_TABLE[HIT_SHAKE_VALUES] = {
+    20, -10, 40, 19, 60, -17, 80, 15, 100, -13, 120, 11, 140, -9, 160, 7, 180, -5, 200, 3, 220, -1, 0, 0,
+};
+
+// Per super-move number: the hit count (the damage divisor), a value no rule
+// reads, then (frame threshold, popup type) pairs ended by a threshold of
+// 100. The super moves with a spell effect (8, 12, 13, 14) have no hits.
+constexpr int SUPER_MOVE_COUNT = 15;
+constexpr int SUPER_MOVE_VALUES = 17;
+constexpr int32_t SUPER_MOVE_END = 100;
+inline constexpr int32_t SUPER_MOVE_HITS[SUPER_MOVE_COUNT][SUPER_MOVE_VALUES] = {
+    {4, 0, 5, 0, 7, 4, 14, 0, 18, 0, 100},
+    {5, 0, 6, 0, 8, 0, 11, 0, 13, 0, 17, 0, 100},
+    {5, 0, 4, 4, 6, 4, 9, 4, 12, 4, 18, 4, 100},
+    {4, 0, 6, 4, 10, 4, 15, 4, 16, 4, 100},
+    {3, 0, 3, 0, 5, 4, 9, 2, 100},
+    {7, 0, 7, 2, 9, 2, 11, 2, 13, 2, 15, 2, 17, 2, 18, 2, 100},
+    {7, 0, 11, 0, 12, 0, 13, 0, 14, 0, 15, 0, 16, 0, 17, 0, 100},
+    {5, 0, 2, 38, 8, 38, 14, 37, 15, 37, 16, 37, 100},
+    {1, 0, 0, 100},
+    {7, 0, 4, 38, 6, 38, 8, 38, 10, 38, 12, 38, 14, 38, 16, 38, 100},
+    {5, 0, 5, 0, 6, 0, 11, 3, 12, 3, 13, 3, 100},
+    {5, 0, 2, 38, 8, 38, 14, 37, 15, 37, 16, 37, 100},
+    {1, 0, 0, 100},
+    {1, 0, 0, 100},
+    {1, 0, 0, 100},
+};

@@ -12,6 +12,8 @@
 #include "graphics/drawsurfaces.h"
 
 #include <cstring>
+#include <new>
+#include <span>
 
 namespace {
 
@@ -94,11 +96,16 @@ void RestoreBattleCounters(const SaveImage& image) {
     GameSetting = image.GameSetting;
 }
 
-// GAP: the lists' rebuild operations (ReloadUnit, RestoreNpc, ReloadSprites,
-// LinkLoaded) are not built yet; accepted nodes are not linked.
+// GAP: the lists' rebuild operations (ReloadUnit, RestoreNpc, LinkLoaded)
+// are not built yet; accepted unit nodes are not linked.
 void LinkAlly(const UnitImage&) {}
 void LinkPc(const UnitImage&) {}
-void LinkEnemy(const EnemyImage&) {}
+
+void LinkEnemy(const EnemyImage& record) {
+    if (!EnemyList) return;
+    CEnemy* enemy = new (std::nothrow) CEnemy(DecodeEnemy(std::span<const uint8_t, ENEMY_IMAGE_SIZE>(record)));
+    if (enemy) EnemyList->ReloadSprites(enemy);
+}
 void LinkActor(const ScriptActorRecord&) {}
 
 void RestoreBattleView(uint32_t turn, double cameraX, double cameraY) {

@@ -151,10 +151,9 @@ TEST_P(SceneTest, CreatesEveryObjectAndDestroysThemAllAThousandTimesOver) {
 
 TEST_P(SceneTest, ClearingRemovesTheActorsFirstAndThenEveryUnit) {
     CUnit pc, ally;
-    CEnemy enemy;
     PcList->Units.PushBack(&pc);
     NpcList->Allies.PushFront(&ally);
-    EnemyList->Enemies.PushFront(&enemy);
+    EnemyList->Enemies.PushFront(new CEnemy);  // the list frees its enemies
     for (int i = 0; i < 3; ++i) ScriptActors->Actors.PushFront(new CScriptActor);
     ScriptActors->Current = ScriptActors->Actors.First();
     ClearScriptActors();

@@ -35,6 +35,7 @@ protected:
         GameSetting = 2;
     }
     void TearDown() override {
+        ClearEnemies();
         BattleMap = nullptr;
         BattleUi = nullptr;
         PcList = nullptr;
@@ -59,8 +60,9 @@ protected:
         pcs_.Units.PushFront(&u);
         return u;
     }
+    // Enemies are the list's own, freed with RemoveEnemy.
     CEnemy& AddEnemy(uint8_t type, int column, int row) {
-        CEnemy& e = enemyRecords_.emplace_back();
+        CEnemy& e = *new CEnemy;
         e.Type = type;
         e.Column = column;
         e.Row = row;
@@ -71,6 +73,10 @@ protected:
         enemies_.Enemies.PushFront(&e);
         return e;
     }
+    // As a load finds them: the scene made anew, the lists empty.
+    void ClearEnemies() {
+        while (CEnemy* e = enemies_.Enemies.First()) RemoveEnemy(e);
+    }
 
     CBack map_;
     CMouse ui_;
@@ -78,7 +84,6 @@ protected:
     CNpcList npcs_;
     CEnemyList enemies_;
     std::deque<CUnit> units_;
-    std::deque<CEnemy> enemyRecords_;
 };
 
 TEST_F(SaveBattleTest, PartyArraysAndCountersGoThroughTheFile) {
@@ -150,7 +155,10 @@ TEST_F(SaveBattleTest, ListsAreStoredOldestFirstAndADamagedNodeAloneIsReported) 
     AddPc(0, 1, 1);
     AddPc(4, 2, 2).Hp = -7;  // down to poison, not yet removed
     AddPc(11, 3, 3).Bonus[BONUS_DP] = -4;
-    for (int i = 0; i < 5; ++i) AddEnemy(static_cast<uint8_t>(20 + i), 10 + i, 5);
+    // Types with sheets in the key table: a sheet the data lacks loads nothing
+    // without a box.
+    const uint8_t enemyTypes[5] = {21, 23, 25, 26, 31};
+    for (int i = 0; i < 5; ++i) AddEnemy(enemyTypes[i], 10 + i, 5);
     ASSERT_EQ(SaveData(1), 1);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadFileBytes(SaveSlotPath(1).c_str(), bytes));
@@ -161,18 +169,23 @@ TEST_F(SaveBattleTest, ListsAreStoredOldestFirstAndADamagedNodeAloneIsReported) 
     // Oldest first: the first placed character leads.
     const uint8_t types[3] = {0, 4, 11};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(bytes[pcCount + 1 + 433 * i + 17 + 12], types[i]);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(bytes[enemyCount + 1 + 301 * i + 11 + 8], 20 + i);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(bytes[enemyCount + 1 + 301 * i + 11 + 8], enemyTypes[i]);
 
     // The second character's HP changed in the file: it alone is reported.
     PutU32(bytes, pcCount + 1 + 433 + 17 + 280, static_cast<uint32_t>(-6));
     // The fourth enemy's HP likewise.
     PutU32(bytes, enemyCount + 1 + 301 * 3 + 11 + 204, 49);
     ASSERT_TRUE(WriteFileReplace(SaveSlotPath(1).c_str(), bytes));
+    ClearEnemies();
     ASSERT_EQ(LoadData(1), 1);
     ASSERT_EQ(headless::Boxes().size(), 2u);
     EXPECT_EQ(headless::BoxTextUtf8(0), "LoadData( 「PC node」が壊れています。(Index = 1)");
     EXPECT_EQ(headless::BoxTextUtf8(1), "LoadData( 「Enemy node」が壊れています。(Index = 3)");
     EXPECT_EQ(headless::Boxes()[0].type, 0u);
+    // The enemies left stand in the order they were placed in, newest first.
+    std::vector<int> linked;
+    for (const CEnemy* e = enemies_.Enemies.First(); e; e = enemies_.Enemies.After(e)) linked.push_back(e->Type);
+    EXPECT_EQ(linked, (std::vector<int>{31, 25, 23, 21}));
 }
 
 TEST_F(SaveBattleTest, UnitsOffTheMapAreDroppedWithTheirKindsMessage) {
@@ -180,6 +193,7 @@ TEST_F(SaveBattleTest, UnitsOffTheMapAreDroppedWithTheirKindsMessage) {
     AddPc(1, 20, 14);  // one column past the map
     AddEnemy(30, 0, 15);
     ASSERT_EQ(SaveData(2), 1);
+    ClearEnemies();
     ASSERT_EQ(LoadData(2), 1);
     ASSERT_EQ(headless::Boxes().size(), 2u);
     EXPECT_EQ(headless::BoxTextUtf8(0), "LoadData( 「PC node」が壊れています。(Index = 1)");
