@@ -12,6 +12,7 @@
 #include "save/savefile.h"
 #include "game/stagestate.h"
 #include "shell/fileio.h"
+#include "shell/tasks.h"
 #include "support/harness.h"
 
 #include <cstring>
@@ -209,6 +210,39 @@ TEST_F(SaveBattleTest, MoreUnitsThanThePoolHoldsRefuseTheFile) {
     ASSERT_EQ(headless::Boxes().size(), 1u);
     EXPECT_EQ(headless::BoxTextUtf8(0), "データファイル 4 が壊れています。");
     EXPECT_EQ(PartyMoney, 5);
+}
+
+TEST_F(SaveBattleTest, LoadedEnemiesActInTheOrderTheyWerePlacedInAndStartAtRest) {
+    for (int r = 0; r < 15; ++r)
+        for (int c = 0; c < 20; ++c) map_.TerrainTable.Set(c, r, 1);
+    AddPc(0, 8, 8);
+    const int32_t parameters[ENEMY_PARAMETERS] = {1, 60, 1, 3, 10, 10, 0, 0, 0, 0, 0, 0, 1, 0, 0};
+    for (const int type : {21, 23, 25}) ASSERT_NE(::AddEnemy(2 * type - 40, 2, type, 2, parameters), nullptr);
+    enemies_.Enemies.First()->State = ENEMY_CASTING;  // saved in the middle of something
+    ASSERT_EQ(SaveData(4), 1);
+    ClearEnemies();
+    for (int c = 0; c < 20; ++c) map_.TerrainTable.Set(c, 2, 1);
+    ASSERT_EQ(LoadData(4), 1);
+    EXPECT_TRUE(headless::Boxes().empty());
+
+    std::vector<int> linked, acted;
+    for (const CEnemy* e = enemies_.Enemies.First(); e; e = enemies_.Enemies.After(e)) {
+        linked.push_back(e->Type);
+        EXPECT_EQ(e->State, ENEMY_IDLE);
+        EXPECT_EQ(map_.TerrainTable.Get(e->Column, e->Row), 11);
+    }
+    EXPECT_EQ(linked, (std::vector<int>{25, 23, 21}));
+
+    // Each walks toward the character in its turn, one after the other.
+    BattlePhase = PHASE_ENEMY;
+    LastFrameMs = 16;
+    for (int frame = 0; frame < 5000 && BattlePhase == PHASE_ENEMY; ++frame) {
+        enemies_.Update();
+        if (enemies_.Current && (acted.empty() || acted.back() != enemies_.Current->Type))
+            acted.push_back(enemies_.Current->Type);
+    }
+    EXPECT_EQ(acted, (std::vector<int>{25, 23, 21}));
+    BattlePhase = PHASE_START;
 }
 
 TEST(SaveTreasures, EveryStageTreasureFitsTheFile) {
