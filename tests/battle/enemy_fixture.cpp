@@ -6,11 +6,8 @@
 #include "graphics/resourcekeys.h"
 #include "shell/systemdata.h"
 
-namespace {
-
-// Every keyed character type's sheet: the first character archive holds
-// them all.
-void WriteCharacterArchive() {
+// The first character archive holds them all.
+void WriteCharacterSheets() {
     builders::Picture picture(EnemyTest::CELL_W, EnemyTest::CELL_H, 0x808080FF);
     picture.Set(0, 0, 0xFF00FFFF);  // the colour key
     std::vector<builders::CellSpec> cells(EnemyTest::SHEET_CELLS,
@@ -23,11 +20,9 @@ void WriteCharacterArchive() {
     ASSERT_TRUE(archive.Write(".\\HD\\Char00.aif"));
 }
 
-}  // namespace
-
 void EnemyTest::SetUp() {
     BattleTest::SetUp();
-    WriteCharacterArchive();
+    WriteCharacterSheets();
     SystemData.Difficulty = 60;
     ui.Turn = 1;
     BattlePhase = PHASE_ENEMY;

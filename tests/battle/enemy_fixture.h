@@ -8,6 +8,10 @@
 
 #include "battle_fixture.h"
 
+// Char00 with a sheet for every keyed character type: 60 cells of 32 x 48
+// anchored at (16, 44).
+void WriteCharacterSheets();
+
 struct EnemySpec {
     int type = 26;  // a walker that fights in melee
     int column = 0, row = 0;
