@@ -12,6 +12,7 @@
 #include "battle/Back.h"
 #include "battle/Mouse.h"
 #include "battle/battle_random.h"
+#include "battle/drawlist.h"
 #include "battle/enemy.h"
 #include "battle/lists.h"
 #include "battle/state.h"
@@ -54,6 +55,7 @@ constexpr uint32_t RANGE_PATTERN_ENEMY = 3;
 void LoadBossEffectSheet(CEnemyList& list, int type) {
     if (type != 40 && type != 41) return;
     // A second boss of these types replaces the first one's sheet.
+    DropDrawItemsOf(list.BossEffectSheet.get());
     list.BossEffectSheet = std::make_unique<CSpriteSheet>();
     char path[32];
     std::snprintf(path, sizeof path, ".\\HD\\Spr%02d.aif", 0);
@@ -187,7 +189,11 @@ void RemoveEnemy(CEnemy* enemy) {
     if (enemy == nullptr || enemy->Next == nullptr || EnemyList == nullptr) return;
     EnemyList->Enemies.Unlink(enemy);
     // Nothing may keep pointing at the freed record.
-    if (EnemyList->Current == enemy) EnemyList->Current = nullptr;
+    if (EnemyList->Current == enemy) {
+        // Its turn is over: its target was its own.
+        EnemyList->Current = nullptr;
+        EnemyList->TargetUnit = nullptr;
+    }
     if (EnemyList->TargetEnemy == enemy) EnemyList->TargetEnemy = nullptr;
     if (PcList != nullptr && PcList->TargetEnemy == enemy) PcList->TargetEnemy = nullptr;
     if (NpcList != nullptr && NpcList->TargetEnemy == enemy) NpcList->TargetEnemy = nullptr;

@@ -314,7 +314,10 @@ void EndSuperMove(CEnemyList& list, CEnemy& e) {
     e.Timer = 0;
     e.StepIndex = 0;
     list.SuperMoveSpell = 0;
-    if (PcList != nullptr) PcList->SuperMoveSheet.reset();
+    if (PcList != nullptr) {
+        DropDrawItemsOf(PcList->SuperMoveSheet.get());
+        PcList->SuperMoveSheet.reset();
+    }
     ClearCurrentIf(list, e);
     SetCameraWait(1000);
     PoisonTickEnemy(&e);
@@ -593,6 +596,7 @@ void CEnemyList::EndPhaseIfIdle() {
 void CEnemyList::StartSuperMove(CEnemy* enemy, int number) {
     if (enemy == nullptr) return;
     if (PcList != nullptr) {
+        DropDrawItemsOf(PcList->SuperMoveSheet.get());
         PcList->SuperMoveSheet = std::make_unique<CSpriteSheet>();
         if (LoadMagicSim(*PcList->SuperMoveSheet, SuperMoveNumber, enemy->Facing, 1))
             PcList->SuperMoveSheet->SetColorKeyFromPixel(0, 0);

@@ -1,5 +1,6 @@
 #include "battle/unitsprites.h"
 
+#include "battle/drawlist.h"
 #include "graphics/numbered.h"
 
 UnitSpriteEntry UnitSpriteCache[CHAR_TYPE_COUNT];
@@ -8,7 +9,9 @@ namespace {
 
 UnitSpriteEntry* EntryOf(int type) { return ValidCharType(type) ? &UnitSpriteCache[type] : nullptr; }
 
+// A request queued since the last flush would draw from the freed sheet.
 void FreeSheet(UnitSpriteEntry& entry) {
+    DropDrawItemsOf(entry.Sheet.get());
     entry.References = 0;
     entry.Sheet.reset();
 }

@@ -4,6 +4,7 @@
 #include "enemy_fixture.h"
 
 #include "battle/combat.h"
+#include "battle/drawlist.h"
 #include "battle/unitsprites.h"
 #include "game/fixed_tables.h"
 #include "game/scriptmode.h"
@@ -296,6 +297,100 @@ TEST_F(EnemyPhaseTest, ALoadedEnemyComesBackAtRestWhateverItWasDoing) {
     Pc(9, 9);
     ASSERT_TRUE(RunUntil([&] { return PhaseOver(); }));
     EXPECT_NE(record->Column * 100 + record->Row, 3 * 100 + 4);
+}
+
+}  // namespace
+
+namespace {
+
+class EnemyDrawTest : public EnemyPhaseTest {
+protected:
+    void SetUp() override {
+        EnemyPhaseTest::SetUp();
+        CreateDrawList();
+    }
+    void TearDown() override {
+        FreeDrawList();
+        EnemyPhaseTest::TearDown();
+    }
+    // The queued requests, oldest first.
+    static std::vector<DrawItem> Queued() {
+        std::vector<DrawItem> items;
+        for (DrawItem* i = DrawList->Prev; i != DrawList; i = i->Prev) items.push_back(*i);
+        return items;
+    }
+};
+
+TEST_F(EnemyDrawTest, AnEnemyIsQueuedFromItsFacingsCellsWithItsGaugesAndStatus) {
+    EnemySpec spec;
+    spec.column = 3;
+    spec.row = 2;
+    spec.facing = 3;
+    CEnemy* e = Place(spec);
+    e->Frame = 2.5;
+    e->Status = STATUS_POISON;
+    e->StatusPhase = 1.2;
+    e->MaxMp = 0;  // a record from elsewhere: its bar shows empty
+    map.CameraX = 10;
+    map.TranslucencyTable.Set(3, 2, 3);
+    ui.HoldTimer = 201;
+    enemies.Draw();
+    const std::vector<DrawItem> items = Queued();
+    ASSERT_EQ(items.size(), 6u);
+    const int x = 3 * 56 + 28 - 10, y = 2 * 48 + 29;
+    EXPECT_EQ(items[0].Frame, 2 + 15 * 2);  // idle cell 2 of the left-facing set
+    EXPECT_EQ(items[0].Mode, BLIT_TRANSLUCENT);
+    EXPECT_EQ(items[0].X, x);
+    EXPECT_EQ(items[0].Y, y);
+    EXPECT_EQ(items[1].Frame, 37);  // the mark over the gauges
+    EXPECT_EQ(items[1].Y, y - 57);
+    EXPECT_EQ(items[2].Frame, 62);
+    EXPECT_EQ(items[3].Frame, 63);
+    EXPECT_EQ(items[3].Adjust.right, 0);  // full HP
+    EXPECT_EQ(items[4].Frame, 64);
+    EXPECT_EQ(items[4].Adjust.right, -24);
+    EXPECT_EQ(items[5].Frame, 16 + 1);  // the poison icon
+    EXPECT_EQ(items[5].Key, uint32_t(y + 50 + 200));
+    EXPECT_EQ(UnitAnimating, 0u);
+
+    // Off the screen nothing is queued; in a blow the enemy counts as busy.
+    FreeDrawList();
+    CreateDrawList();
+    ui.HoldTimer = 0;
+    e->State = ENEMY_ATTACKING;
+    map.CameraX = 2000;
+    enemies.Draw();
+    EXPECT_EQ(DrawListCount, 0u);
+    EXPECT_EQ(UnitAnimating, 1u);
+    e->State = ENEMY_IDLE;
+}
+
+TEST_F(EnemyPhaseTest, AnEnemyKnockedOutInItsOwnTurnLeavesAndTheNextOneActs) {
+    CUnit& pc = Pc(5, 6);
+    EnemySpec first;
+    first.column = 8;
+    first.row = 8;
+    first.tactic = 4;
+    first.a = 8;
+    first.b = 8;
+    CEnemy* waiting = Place(first);
+    EnemySpec spec;
+    spec.column = 5;
+    spec.row = 5;
+    CEnemy* e = Place(spec);
+    Frame();
+    ASSERT_EQ(enemies.Current, e);
+    ASSERT_EQ(e->State, ENEMY_ATTACKING);
+    // The character's counter-attack knocks it out before its blow lands.
+    e->Hp = 1;
+    ScriptedDraws::Script({1, 0, 0});
+    AttackEnemyByPc(&pc, e, ATTACK_COUNTER);
+    ASSERT_EQ(e->State, ENEMY_DOWN);
+    ASSERT_TRUE(RunUntil([&] { return PhaseOver(); }));
+    EXPECT_EQ(enemies.Enemies.Count(), 1);
+    EXPECT_EQ(enemies.Enemies.First(), waiting);
+    EXPECT_EQ(enemies.TargetUnit, nullptr);
+    EXPECT_EQ(pc.Hp, 100);
 }
 
 }  // namespace
