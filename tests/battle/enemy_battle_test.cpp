@@ -94,6 +94,7 @@ protected:
         HandOverWait = 0;
         UnitAnimating = 0;
         FreezeViewRequest = 0;
+        ForcedVictoryRequest = 0;
         CloseUpState = CLOSE_UP_NONE;
         CreateBattleScene();
         BattleMap->LoadStage(STAGE);

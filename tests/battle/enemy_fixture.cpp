@@ -29,6 +29,8 @@ void EnemyTest::SetUp() {
     UnitAnimating = 0;
     FreezeViewRequest = 0;
     CloseUpState = CLOSE_UP_NONE;
+    // A skipped battle that an earlier test asked for would be won at once.
+    ForcedVictoryRequest = 0;
 }
 
 void EnemyTest::TearDown() {
