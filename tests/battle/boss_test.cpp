@@ -9,14 +9,14 @@ namespace {
 class BossTest : public EnemyTest {
 protected:
     CEnemy* Boss(int type, int mp = 300) {
-        EnemySpec spec;
-        spec.type = type;
-        spec.column = 8;
-        spec.row = 6;
-        spec.tactic = 10;
-        spec.mp = mp;
-        spec.spell1 = 3;
-        return Place(spec);
+        EnemySetup setup;
+        setup.type = type;
+        setup.column = 8;
+        setup.row = 6;
+        setup.tactic = 10;
+        setup.mp = mp;
+        setup.spell1 = 3;
+        return Place(setup);
     }
     // The choice of a turn after the first, as the state it leads to.
     uint8_t Choose(CEnemy& boss, std::initializer_list<int> draws) {
@@ -133,12 +133,12 @@ TEST_F(BossTest, ASecondSweepingBossReplacesTheFirstOnesEffectSheet) {
     Boss(40);
     CSpriteSheet* first = enemies.BossEffectSheet.get();
     ASSERT_NE(first, nullptr);
-    EnemySpec spec;
-    spec.type = 41;
-    spec.column = 2;
-    spec.row = 2;
-    spec.tactic = 10;
-    Place(spec);
+    EnemySetup setup;
+    setup.type = 41;
+    setup.column = 2;
+    setup.row = 2;
+    setup.tactic = 10;
+    Place(setup);
     EXPECT_NE(enemies.BossEffectSheet.get(), nullptr);
     EXPECT_NE(enemies.BossEffectSheet.get(), first);
     EXPECT_EQ(enemies.Enemies.Count(), 2);
@@ -146,11 +146,11 @@ TEST_F(BossTest, ASecondSweepingBossReplacesTheFirstOnesEffectSheet) {
 
 TEST_F(BossTest, ABossTacticOnAnOrdinaryTypeDoesNothing) {
     AddPc(0, 5, 6);
-    EnemySpec spec;
-    spec.column = 5;
-    spec.row = 5;
-    spec.tactic = 10;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 5;
+    setup.row = 5;
+    setup.tactic = 10;
+    CEnemy* e = Place(setup);
     Frame16AndDraw();
     EXPECT_EQ(e->State, ENEMY_IDLE);
     EXPECT_EQ(BattlePhase, PHASE_START);

@@ -40,7 +40,7 @@ void EnemyTest::TearDown() {
     BattleTest::TearDown();
 }
 
-CEnemy* EnemyTest::Place(const EnemySpec& s) {
+CEnemy* EnemyTest::Place(const EnemySetup& s) {
     const int32_t parameters[ENEMY_PARAMETERS] = {1,    s.hp, s.mp, s.sp,     s.ap,     s.dp,     0,        0,
                                                   s.qp, s.reward, s.a,  s.b,      s.tactic, s.spell1, s.spell2};
     ScriptedDraws::Script({0});

@@ -12,7 +12,7 @@
 // anchored at (16, 44).
 void WriteCharacterSheets();
 
-struct EnemySpec {
+struct EnemySetup {
     int type = 26;  // a walker that fights in melee
     int column = 0, row = 0;
     int tactic = 1;
@@ -34,7 +34,7 @@ protected:
     void TearDown() override;
 
     // Through AddEnemy, with its draw scripted; difficulty 60 keeps the HP.
-    CEnemy* Place(const EnemySpec& spec);
+    CEnemy* Place(const EnemySetup& setup);
     // Every enemy left is removed (and its record freed) at the end.
 
     // One frame of `ms` through UpdateScene (no draw).

@@ -28,10 +28,10 @@ protected:
 TEST_F(EnemyAiTest, AnApproachKeepsTheEarlierOfEqualTargetsAndAStrikeTakesTheLater) {
     Pc(5, 9);
     Pc(9, 5);
-    EnemySpec spec;
-    spec.column = 5;
-    spec.row = 5;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 5;
+    setup.row = 5;
+    CEnemy* e = Place(setup);
     StartTurn(e);
     EXPECT_EQ(e->State, ENEMY_WALKING);
     EXPECT_EQ(e->DestColumn, 5);
@@ -41,8 +41,8 @@ TEST_F(EnemyAiTest, AnApproachKeepsTheEarlierOfEqualTargetsAndAStrikeTakesTheLat
 
     CUnit& first = Pc(7, 4);
     CUnit& second = Pc(6, 5);
-    spec.column = 7;
-    CEnemy* striker = Place(spec);
+    setup.column = 7;
+    CEnemy* striker = Place(setup);
     StartTurn(striker);
     EXPECT_EQ(striker->State, ENEMY_ATTACKING);
     EXPECT_EQ(enemies.TargetUnit, &second);
@@ -56,10 +56,10 @@ TEST_F(EnemyAiTest, TheUnitThatStruckTheEnemyLastIsStruckBeforeASlightlyWeakerOn
         CUnit& attacker = Pc(4, 5, 100);
         CUnit& weaker = Pc(6, 5, 98);
         attacker.Facing = struckLast ? FACE_RIGHT : FACE_DOWN;
-        EnemySpec spec;
-        spec.column = 5;
-        spec.row = 5;
-        CEnemy* e = Place(spec);
+        EnemySetup setup;
+        setup.column = 5;
+        setup.row = 5;
+        CEnemy* e = Place(setup);
         e->ShakeDirection = FACE_RIGHT;
         StartTurn(e);
         EXPECT_EQ(enemies.TargetUnit, struckLast ? &attacker : &weaker);
@@ -83,11 +83,11 @@ TEST_F(EnemyAiTest, AShooterApproachesToItsReachAndTriesTheNextRingInWhenOneIsSh
                 if (d == 0) continue;
                 map.TerrainTable.Set(col, r, d > 4 - c.shutRings && d <= 4 ? 0 : 1);
             }
-        EnemySpec spec;
-        spec.type = 58;  // range class 1: four cells
-        spec.column = 2;
-        spec.row = 7;
-        CEnemy* e = Place(spec);
+        EnemySetup setup;
+        setup.type = 58;  // range class 1: four cells
+        setup.column = 2;
+        setup.row = 7;
+        CEnemy* e = Place(setup);
         StartTurn(e);
         EXPECT_EQ(e->DestColumn, c.destination) << c.shutRings << " rings shut";
         EXPECT_EQ(e->DestRow, 7);
@@ -102,14 +102,14 @@ TEST_F(EnemyAiTest, AWalkerGoesAroundItsOwnSideWhenThereIsAWay) {
         map.TerrainTable.Set(c, 6, 0);
     }
     Pc(8, 5);
-    EnemySpec blocker;
+    EnemySetup blocker;
     blocker.column = 3;
     blocker.row = 5;
     blocker.tactic = 4;
     blocker.a = 3;
     blocker.b = 5;
     Place(blocker);
-    EnemySpec walker;
+    EnemySetup walker;
     walker.column = 1;
     walker.row = 5;
     walker.sp = 4;
@@ -126,13 +126,13 @@ TEST_F(EnemyAiTest, AHolderOnItsGoalOrWithAGoalOffTheMapNeitherMovesNorStrikes) 
         int a, b;
     };
     for (const Case c : {Case{5, 4}, Case{-1, 4}, Case{5, 99}}) {
-        EnemySpec spec;
-        spec.column = 5;
-        spec.row = 4;
-        spec.tactic = 4;
-        spec.a = c.a;
-        spec.b = c.b;
-        CEnemy* e = Place(spec);
+        EnemySetup setup;
+        setup.column = 5;
+        setup.row = 4;
+        setup.tactic = 4;
+        setup.a = c.a;
+        setup.b = c.b;
+        CEnemy* e = Place(setup);
         StartTurn(e);
         EXPECT_EQ(enemies.Current, nullptr);
         EXPECT_EQ(e->State, ENEMY_IDLE);
@@ -144,12 +144,12 @@ TEST_F(EnemyAiTest, AHolderOnItsGoalOrWithAGoalOffTheMapNeitherMovesNorStrikes) 
 
 TEST_F(EnemyAiTest, AWaiterWaitsUntilItsTurnUnlessHurtAndThenFightsForGood) {
     Pc(9, 4);
-    EnemySpec spec;
-    spec.column = 2;
-    spec.row = 4;
-    spec.tactic = 12;
-    spec.a = 3;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 2;
+    setup.row = 4;
+    setup.tactic = 12;
+    setup.a = 3;
+    CEnemy* e = Place(setup);
     for (const int turn : {1, 2}) {
         ui.Turn = turn;
         StartTurn(e);
@@ -164,7 +164,7 @@ TEST_F(EnemyAiTest, AWaiterWaitsUntilItsTurnUnlessHurtAndThenFightsForGood) {
     EXPECT_EQ(enemies.Current, e);
 
     // Another that reaches its turn unhurt.
-    EnemySpec other = spec;
+    EnemySetup other = setup;
     other.column = 2;
     other.row = 8;
     CEnemy* o = Place(other);
@@ -190,14 +190,14 @@ TEST_F(EnemyAiTest, ASpellFirstEnemyCastsItsSecondSpellOnlyOnLowMpAndFightsWhenI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mp);
-        EnemySpec spec;
-        spec.column = 2;
-        spec.row = 5;
-        spec.tactic = 14;
-        spec.mp = 20;
-        spec.spell1 = 1;
-        spec.spell2 = 4;
-        CEnemy* e = Place(spec);
+        EnemySetup setup;
+        setup.column = 2;
+        setup.row = 5;
+        setup.tactic = 14;
+        setup.mp = 20;
+        setup.spell1 = 1;
+        setup.spell2 = 4;
+        CEnemy* e = Place(setup);
         e->Mp = c.mp;
         magic.Spell = 0;
         StartTurn(e);
@@ -218,12 +218,12 @@ TEST_F(EnemyAiTest, ASpellFirstEnemyCastsItsSecondSpellOnlyOnLowMpAndFightsWhenI
 TEST_F(EnemyAiTest, SpellsAThirdPartyCannotNameAreNeverCast) {
     Pc(6, 5);
     for (const int spell : {-3, 61, 100}) {
-        EnemySpec spec;
-        spec.column = 3;
-        spec.row = 5;
-        spec.tactic = 14;
-        spec.spell1 = spell;
-        CEnemy* e = Place(spec);
+        EnemySetup setup;
+        setup.column = 3;
+        setup.row = 5;
+        setup.tactic = 14;
+        setup.spell1 = spell;
+        CEnemy* e = Place(setup);
         e->Spells[0] = spell;  // a save may hold any value
         StartTurn(e);
         EXPECT_EQ(e->TacticType, 1) << spell;
@@ -236,13 +236,13 @@ TEST_F(EnemyAiTest, SpellsAThirdPartyCannotNameAreNeverCast) {
 TEST_F(EnemyAiTest, ASuperMoveHitsSevenTimesAndDealsItsDamageAtTheEnd) {
     CUnit& pc = Pc(5, 6);
     pc.Facing = FACE_UP;  // facing the enemy, before and after the hits turn it
-    EnemySpec spec;
-    spec.type = 2;
-    spec.column = 5;
-    spec.row = 5;
-    spec.tactic = 2;
-    spec.mp = 40;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.type = 2;
+    setup.column = 5;
+    setup.row = 5;
+    setup.tactic = 2;
+    setup.mp = 40;
+    CEnemy* e = Place(setup);
     ScriptedDraws::Script({1});  // one time in three
     StartTurn(e);
     ASSERT_EQ(e->State, ENEMY_SUPER_MOVE_WAIT);
@@ -272,11 +272,11 @@ TEST_F(EnemyAiTest, ASuperMoveHitsSevenTimesAndDealsItsDamageAtTheEnd) {
 
 TEST_F(EnemyAiTest, ASuperMoveEnemyOfATypeWithoutOneSometimesOnlyWalks) {
     CUnit& pc = Pc(4, 5);
-    EnemySpec spec;
-    spec.column = 1;
-    spec.row = 5;
-    spec.tactic = 2;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 1;
+    setup.row = 5;
+    setup.tactic = 2;
+    CEnemy* e = Place(setup);
     ScriptedDraws::Script({1});
     Frame();
     EXPECT_EQ(e->ActionCode, 2);
@@ -287,17 +287,17 @@ TEST_F(EnemyAiTest, ASuperMoveEnemyOfATypeWithoutOneSometimesOnlyWalks) {
 
 TEST_F(EnemyAiTest, AConfusedEnemyStrikesTheNearestUnitWhateverItsSide) {
     Pc(5, 7);
-    EnemySpec near;
+    EnemySetup near;
     near.column = 6;
     near.row = 5;
     near.tactic = 4;
     near.a = 6;
     near.b = 5;
     CEnemy* other = Place(near);
-    EnemySpec spec;
-    spec.column = 5;
-    spec.row = 5;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 5;
+    setup.row = 5;
+    CEnemy* e = Place(setup);
     e->Status = STATUS_CONFUSION;
     Frame();
     ASSERT_EQ(e->State, ENEMY_CONFUSED_ATTACK);
@@ -313,13 +313,13 @@ TEST_F(EnemyAiTest, RecordsWithoutMaximaAreScoredWithoutDividingByThem) {
     CUnit& pc = Pc(5, 6);
     pc.MaxHp = -1;
     pc.MaxMp = -1;
-    EnemySpec spec;
-    spec.column = 5;
-    spec.row = 5;
-    spec.tactic = 14;
-    spec.spell1 = 1;
-    spec.spell2 = 4;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 5;
+    setup.row = 5;
+    setup.tactic = 14;
+    setup.spell1 = 1;
+    setup.spell2 = 4;
+    CEnemy* e = Place(setup);
     e->MaxHp = 0;
     e->MaxMp = 0;
     e->Mp = 1;

@@ -26,14 +26,14 @@ TEST_F(EnemyListTest, HpScalesWithTheDifficultyAndTheOtherParametersHaveTheirFlo
     int column = 0;
     for (const Case& c : cases) {
         SystemData.Difficulty = c.difficulty;
-        EnemySpec spec;
-        spec.column = column++;
-        spec.hp = c.baseHp;
-        spec.mp = c.mp;
-        spec.tactic = c.tactic;
-        spec.spell1 = c.spell1;
-        spec.spell2 = c.spell2;
-        CEnemy* e = Place(spec);
+        EnemySetup setup;
+        setup.column = column++;
+        setup.hp = c.baseHp;
+        setup.mp = c.mp;
+        setup.tactic = c.tactic;
+        setup.spell1 = c.spell1;
+        setup.spell2 = c.spell2;
+        CEnemy* e = Place(setup);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->Hp, c.hp) << c.difficulty << " " << c.baseHp;
         EXPECT_EQ(e->MaxHp, c.hp);
@@ -51,14 +51,14 @@ TEST_F(EnemyListTest, HpScalesWithTheDifficultyAndTheOtherParametersHaveTheirFlo
 }
 
 TEST_F(EnemyListTest, APlacedEnemyStandsOnItsFootPointAndMarksItsCell) {
-    EnemySpec spec;
-    spec.column = 3;
-    spec.row = 2;
-    spec.a = 7;
-    spec.b = 9;
-    spec.reward = 55;
-    spec.facing = 3;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 3;
+    setup.row = 2;
+    setup.a = 7;
+    setup.b = 9;
+    setup.reward = 55;
+    setup.facing = 3;
+    CEnemy* e = Place(setup);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->X, 3 * 56 + 28);
     EXPECT_EQ(e->Y, 2 * 48 + 29);
@@ -75,10 +75,10 @@ TEST_F(EnemyListTest, APlacedEnemyStandsOnItsFootPointAndMarksItsCell) {
 TEST_F(EnemyListTest, AnOccupiedCellMovesTheEnemyToTheFirstFreeCellFromTheUpperLeft) {
     map.TerrainTable.Set(5, 5, 11);
     map.TerrainTable.Set(6, 4, 0);
-    EnemySpec spec;
-    spec.column = 5;
-    spec.row = 5;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 5;
+    setup.row = 5;
+    CEnemy* e = Place(setup);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Column, 4);
     EXPECT_EQ(e->Row, 4);
@@ -90,19 +90,19 @@ TEST_F(EnemyListTest, AnOccupiedCellMovesTheEnemyToTheFirstFreeCellFromTheUpperL
     map.TerrainTable.Set(1, 0, 21);
     map.TerrainTable.Set(0, 1, 0);
     map.TerrainTable.Set(1, 1, 31);
-    spec.column = 0;
-    spec.row = 0;
-    EXPECT_EQ(Place(spec), nullptr);
+    setup.column = 0;
+    setup.row = 0;
+    EXPECT_EQ(Place(setup), nullptr);
     EXPECT_EQ(enemies.Enemies.Count(), 1);
     EXPECT_EQ(map.TerrainTable.Get(1, 0), 21);
 }
 
 TEST_F(EnemyListTest, TheNewestStandsFirstAndActsFirst) {
     for (int i = 0; i < 3; ++i) {
-        EnemySpec spec;
-        spec.column = i;
-        spec.tactic = 4;  // its goal is its own cell: the turn ends at once
-        Place(spec);
+        EnemySetup setup;
+        setup.column = i;
+        setup.tactic = 4;  // its goal is its own cell: the turn ends at once
+        Place(setup);
     }
     std::vector<int> order;
     for (const CEnemy* e = enemies.Enemies.First(); e; e = enemies.Enemies.After(e)) order.push_back(e->Column);
@@ -110,13 +110,13 @@ TEST_F(EnemyListTest, TheNewestStandsFirstAndActsFirst) {
 }
 
 TEST_F(EnemyListTest, EnemiesOfOneTypeShareOneSheetThatGoesWithTheLastOfThem) {
-    EnemySpec spec;
-    CEnemy* first = Place(spec);
-    spec.column = 1;
-    CEnemy* second = Place(spec);
-    spec.column = 2;
-    spec.type = 31;
-    CEnemy* other = Place(spec);
+    EnemySetup setup;
+    CEnemy* first = Place(setup);
+    setup.column = 1;
+    CEnemy* second = Place(setup);
+    setup.column = 2;
+    setup.type = 31;
+    CEnemy* other = Place(setup);
     CSpriteSheet* sheet = UnitSprite(26);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->CellCount(), uint32_t(SHEET_CELLS));
@@ -134,9 +134,9 @@ TEST_F(EnemyListTest, EnemiesOfOneTypeShareOneSheetThatGoesWithTheLastOfThem) {
 }
 
 TEST_F(EnemyListTest, ATypeWithoutAKeyedSheetIsPlacedWithItsMessageAndNotDrawn) {
-    EnemySpec spec;
-    spec.type = 105;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.type = 105;
+    CEnemy* e = Place(setup);
     ASSERT_NE(e, nullptr);
     ASSERT_EQ(headless::Boxes().size(), 1u);
     EXPECT_EQ(headless::BoxTextUtf8(0), "Char(ch) の番号が不正です。\nindex : 105");
@@ -146,10 +146,10 @@ TEST_F(EnemyListTest, ATypeWithoutAKeyedSheetIsPlacedWithItsMessageAndNotDrawn) 
 }
 
 TEST_F(EnemyListTest, TheCursorHitsAnEnemyUpToTwoPixelsBelowItsFootPoint) {
-    EnemySpec spec;
-    spec.column = 2;
-    spec.row = 2;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 2;
+    setup.row = 2;
+    CEnemy* e = Place(setup);
     map.CameraX = 40;
     map.CameraY = 30;
     const int footX = static_cast<int>(e->X) - 40, footY = static_cast<int>(e->Y) - 30;
@@ -167,11 +167,11 @@ TEST_F(EnemyListTest, TheCursorHitsAnEnemyUpToTwoPixelsBelowItsFootPoint) {
 }
 
 TEST_F(EnemyListTest, TheRangeViewShowsTheEnemysMovesWhileTheButtonIsDown) {
-    EnemySpec spec;
-    spec.column = 5;
-    spec.row = 5;
-    spec.sp = 2;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 5;
+    setup.row = 5;
+    setup.sp = 2;
+    CEnemy* e = Place(setup);
     BattlePhase = PHASE_PLAYER;
     ui.CursorX = static_cast<int>(e->X);
     ui.CursorY = static_cast<int>(e->Y);
@@ -200,8 +200,8 @@ TEST_F(EnemyListTest, TheRangeViewShowsTheEnemysMovesWhileTheButtonIsDown) {
 }
 
 TEST_F(EnemyListTest, ARemovedEnemyIsForgottenByEveryoneWhoPointedAtIt) {
-    EnemySpec spec;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    CEnemy* e = Place(setup);
     enemies.Current = enemies.TargetEnemy = e;
     pcs.TargetEnemy = e;
     allies.TargetEnemy = e;

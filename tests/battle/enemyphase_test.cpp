@@ -38,11 +38,11 @@ protected:
 TEST_F(EnemyPhaseTest, MovementPointsAreAddedAsAStepIsTakenAndComparedBeforeTheNext) {
     Fill(2);
     Pc(12, 5);
-    EnemySpec spec;
-    spec.column = 1;
-    spec.row = 5;
-    spec.sp = 5;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 1;
+    setup.row = 5;
+    setup.sp = 5;
+    CEnemy* e = Place(setup);
     ASSERT_TRUE(RunUntil([&] { return PhaseOver(); }));
     // 2 + 2 + 2 = 6 is past SP 5 only once the third cell is entered.
     EXPECT_EQ(e->Column, 4);
@@ -61,14 +61,14 @@ TEST_F(EnemyPhaseTest, MovementPointsAreAddedAsAStepIsTakenAndComparedBeforeTheN
 TEST_F(EnemyPhaseTest, AWalkerStopsOneCellShortOfAUnitInItsWayAndThinksAgain) {
     Corridor();
     Pc(8, 5);
-    EnemySpec blocker;
+    EnemySetup blocker;
     blocker.column = 4;
     blocker.row = 5;
     blocker.tactic = 4;  // holds its own cell
     blocker.a = 4;
     blocker.b = 5;
     Place(blocker);
-    EnemySpec walker;
+    EnemySetup walker;
     walker.column = 1;
     walker.row = 5;
     walker.sp = 6;
@@ -85,14 +85,14 @@ TEST_F(EnemyPhaseTest, AFlyerTakesOffPassesOverAUnitLandsAndStrikes) {
     Corridor();
     map.TerrainTable.Set(3, 5, 0);  // a gap no walker crosses
     CUnit& pc = Pc(6, 5);
-    EnemySpec blocker;
+    EnemySetup blocker;
     blocker.column = 2;
     blocker.row = 5;
     blocker.tactic = 4;
     blocker.a = 2;
     blocker.b = 5;
     Place(blocker);
-    EnemySpec flyer;
+    EnemySetup flyer;
     flyer.type = 45;
     flyer.column = 1;
     flyer.row = 5;
@@ -125,11 +125,11 @@ TEST_F(EnemyPhaseTest, FrozenPetrifiedAndUnarmedConfusedEnemiesSkipTheirTurn) {
     Pc(3, 3);
     const uint8_t statuses[] = {STATUS_FROZEN, STATUS_PETRIFIED, STATUS_CONFUSION};
     for (int i = 0; i < 3; ++i) {
-        EnemySpec spec;
-        spec.column = 2 + i;
-        spec.row = 4;
-        spec.type = i == 2 ? 33 : 26;  // 33 never fights in melee
-        CEnemy* e = Place(spec);
+        EnemySetup setup;
+        setup.column = 2 + i;
+        setup.row = 4;
+        setup.type = i == 2 ? 33 : 26;  // 33 never fights in melee
+        CEnemy* e = Place(setup);
         e->Status = statuses[i];
     }
     Frame();
@@ -144,10 +144,10 @@ TEST_F(EnemyPhaseTest, ACounterAttackingEnemyShakesThenStrikesTheUnitThatHitIt) 
     BattlePhase = PHASE_PLAYER;
     CUnit& pc = Pc(5, 6);
     pc.Facing = FACE_UP;
-    EnemySpec spec;
-    spec.column = 5;
-    spec.row = 5;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 5;
+    setup.row = 5;
+    CEnemy* e = Place(setup);
     // The blow lands and the counter roll says yes.
     ScriptedDraws::Script({0, 1, 0, 99});
     AttackEnemyByPc(&pc, e, ATTACK_NORMAL);
@@ -182,11 +182,11 @@ TEST_F(EnemyPhaseTest, AnEnemyKnockedOutInThePlayerPhaseLeavesAndTheOutcomeWaits
         BattleResult = RESULT_UNDECIDED;
         magic.Idle = spellRunning ? 0 : 1;
         CUnit& pc = Pc(5, 6);
-        EnemySpec spec;
-        spec.column = 5;
-        spec.row = 5;
-        spec.hp = 6;  // 1 HP at difficulty 60
-        CEnemy* e = Place(spec);
+        EnemySetup setup;
+        setup.column = 5;
+        setup.row = 5;
+        setup.hp = 6;  // 1 HP at difficulty 60
+        CEnemy* e = Place(setup);
         e->Hp = 1;
         ScriptedDraws::Script({0, 1, 0, 0});
         AttackEnemyByPc(&pc, e, ATTACK_NORMAL);
@@ -214,8 +214,8 @@ TEST_F(EnemyPhaseTest, WithNoEnemiesLeftTheEnemyPhaseEndsAtOnce) {
 
 TEST_F(EnemyPhaseTest, ASlowFrameAdvancesABlowByAFixedStep) {
     BattlePhase = PHASE_PLAYER;
-    EnemySpec spec;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    CEnemy* e = Place(setup);
     struct Case {
         uint32_t ms;
         double step;
@@ -235,12 +235,12 @@ TEST_F(EnemyPhaseTest, AKnockedOutBossOfEitherSweepingTypeLeavesAndTheBattleIsWo
         BattleRequest = REQUEST_NONE;
         BattleResult = RESULT_UNDECIDED;
         CUnit& pc = Pc(5, 6);
-        EnemySpec spec;
-        spec.type = type;
-        spec.column = 5;
-        spec.row = 5;
-        spec.tactic = 10;
-        CEnemy* boss = Place(spec);
+        EnemySetup setup;
+        setup.type = type;
+        setup.column = 5;
+        setup.row = 5;
+        setup.tactic = 10;
+        CEnemy* boss = Place(setup);
         ASSERT_NE(enemies.BossEffectSheet, nullptr);
         boss->Hp = 1;
         ScriptedDraws::Script({0, 1, 0, 0});
@@ -322,11 +322,11 @@ protected:
 };
 
 TEST_F(EnemyDrawTest, AnEnemyIsQueuedFromItsFacingsCellsWithItsGaugesAndStatus) {
-    EnemySpec spec;
-    spec.column = 3;
-    spec.row = 2;
-    spec.facing = 3;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 3;
+    setup.row = 2;
+    setup.facing = 3;
+    CEnemy* e = Place(setup);
     e->Frame = 2.5;
     e->Status = STATUS_POISON;
     e->StatusPhase = 1.2;
@@ -367,17 +367,17 @@ TEST_F(EnemyDrawTest, AnEnemyIsQueuedFromItsFacingsCellsWithItsGaugesAndStatus) 
 
 TEST_F(EnemyPhaseTest, AnEnemyKnockedOutInItsOwnTurnLeavesAndTheNextOneActs) {
     CUnit& pc = Pc(5, 6);
-    EnemySpec first;
+    EnemySetup first;
     first.column = 8;
     first.row = 8;
     first.tactic = 4;
     first.a = 8;
     first.b = 8;
     CEnemy* waiting = Place(first);
-    EnemySpec spec;
-    spec.column = 5;
-    spec.row = 5;
-    CEnemy* e = Place(spec);
+    EnemySetup setup;
+    setup.column = 5;
+    setup.row = 5;
+    CEnemy* e = Place(setup);
     Frame();
     ASSERT_EQ(enemies.Current, e);
     ASSERT_EQ(e->State, ENEMY_ATTACKING);
