@@ -26,19 +26,26 @@ enum UnitStatus : uint8_t {
 
 enum Facing : uint8_t { FACE_UP = 1, FACE_DOWN = 2, FACE_LEFT = 3, FACE_RIGHT = 4 };
 
-// UnitAnimState: the states the battle rules set.
+// UnitAnimState.
 enum : uint8_t {
     UNIT_IDLE = 0,
     UNIT_WALKING = 1,
     UNIT_ATTACKING = 2,
     UNIT_HIT = 3,
-    UNIT_DODGING = 6,
+    UNIT_TAKING_OFF = 4,       // flying characters
+    UNIT_LANDING = 5,
+    UNIT_DODGING = 6,          // also the shake of a spell's hit
     UNIT_CASTING = 7,
     UNIT_PAUSED = 8,
     UNIT_DOWN = 9,
     UNIT_HIT_THEN_COUNTER = 10,
     UNIT_COUNTER = 11,
-    UNIT_SUPER_MOVE = 12,
+    UNIT_SUPER_MOVE = 12,      // striking, from the super-move sheet
+    UNIT_UNUSED = 13,
+    UNIT_CHARGING = 14,        // a super move waits for the close-up
+    UNIT_COMPUTER_ATTACK = 15,
+    UNIT_SPELL_MOVE = 16,      // a super move with a spell effect, numbers 12 and up
+    UNIT_SPELL_MOVE_8 = 17,    // super move number 8
     UNIT_USING_ITEM = 18,
     UNIT_CHOOSING_FACING = 19,
     UNIT_CHOOSING_ITEM_TARGET = 20,
@@ -63,8 +70,17 @@ struct CUnit {
     CUnit* Next = nullptr;
     CUnit* Prev = nullptr;
     CSpriteSheet* Sheet = nullptr;      // owned by the player list's records
+    // The byte fields stand together, so that the record fits a block of
+    // the node pool with 64-bit pointers too; the file image has its own
+    // order (the offsets below).
     uint8_t Type = 0;                   // row of CHAR_TYPE_TABLE
     uint8_t Side = SIDE_PLAYER;
+    uint8_t State = UNIT_IDLE;
+    uint8_t Facing = FACE_DOWN;
+    uint8_t StartFacing = FACE_DOWN;    // restored when a command is cancelled
+    uint8_t Status = STATUS_NONE;
+    uint8_t NpcActed = 0;               // allies: acted this ally phase
+    uint8_t TacticType = 0;             // allies: 1..9
     const char* Name = nullptr;         // Shift-JIS texts from the tables
     const char* ClassText = nullptr;
     const char* RaceText = nullptr;
@@ -74,10 +90,6 @@ struct CUnit {
     double Frame = 0;
     double IdleSpeed = 0;               // frames per millisecond
     double Height = 0;                  // above the ground, pixels
-    uint8_t State = UNIT_IDLE;
-    uint8_t Facing = FACE_DOWN;
-    uint8_t StartFacing = FACE_DOWN;    // restored when a command is cancelled
-    uint8_t Status = STATUS_NONE;
     double StatusPhase = 0;
     double ActedPhase = 0;
     int32_t Column = 0, Row = 0;
@@ -98,8 +110,6 @@ struct CUnit {
     int32_t Exp = 0;
     int32_t Bonus[BONUS_COUNT] = {};    // AP, DP, KP, AMP, QP from equipment
     int32_t MaxHp = 0, MaxMp = 0;
-    uint8_t NpcActed = 0;               // allies: acted this ally phase
-    uint8_t TacticType = 0;             // allies: 1..9
     int32_t MovePointsUsed = 0;         // allies
     int32_t ActionCode = 0;             // allies
     TimedChange Timed[TIMED_COUNT];     // AP, DP, AMP, SP, QP
