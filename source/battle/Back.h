@@ -49,13 +49,15 @@ enum : uint8_t {
     ROUTE_MARKED = 10,  // added to a code by a traced route and the fixed attack shape
 };
 
-constexpr int ROUTE_BUFFER_SIZE = 32;
 constexpr int PASS_RANGE_DEFAULT_STEPS = 17;
 // The fills are depth-first walks whose work roughly doubles with every four
 // points of budget, and used points are signed bytes: a budget from a script
 // or a save larger than this is taken as this (far above any unit's SP, the
 // detours and the 30-cell pass range).
 constexpr int MAX_FILL_BUDGET = 40;
+// Every step of a fill costs at least one point, so a traced route of the
+// largest budget fits whole and its walker starts from its first step.
+constexpr int ROUTE_BUFFER_SIZE = MAX_FILL_BUDGET;
 
 struct CScriptActor;  // battle/actors.h
 

@@ -257,14 +257,16 @@ TEST(Routes, TracingTheOriginOrAnUnreachedCell) {
     EXPECT_EQ(map.TraceRoute(9, 9), 0);
 }
 
-TEST(Routes, ARouteLongerThan32StepsKeepsTheStepsNearestTheTarget) {
-    CBack map = OpenMap(40, 1);
-    map.ShowStepRange(0, 0, 39);
-    ASSERT_EQ(map.TraceRoute(39, 0), 1);
-    EXPECT_EQ(map.RouteLength, 32u);
-    EXPECT_EQ(map.RouteTable.Get(7, 0), ROUTE_RIGHT + ROUTE_MARKED);
-    EXPECT_EQ(map.RouteTable.Get(6, 0), ROUTE_RIGHT);
-    EXPECT_EQ(map.RouteTable.Get(0, 0), ROUTE_ORIGIN);
+TEST(Routes, ARouteOfTheLargestBudgetIsTracedWholeBackToTheOrigin) {
+    // A fill never spends more than its (clamped) budget, one point a step
+    // at least: the longest route there is still reaches back to the unit.
+    CBack map = OpenMap(MAX_FILL_BUDGET + 5, 1);
+    map.ShowStepRange(0, 0, MAX_FILL_BUDGET + 4);
+    ASSERT_EQ(map.TraceRoute(MAX_FILL_BUDGET, 0), 1);
+    EXPECT_EQ(map.RouteLength, uint32_t(MAX_FILL_BUDGET));
+    EXPECT_EQ(map.RouteBuffer[MAX_FILL_BUDGET - 1], ROUTE_RIGHT);  // the first step, from the origin
+    EXPECT_EQ(map.RouteTable.Get(1, 0), ROUTE_RIGHT + ROUTE_MARKED);
+    EXPECT_EQ(map.RouteTable.Get(0, 0), ROUTE_ORIGIN + ROUTE_MARKED);
 }
 
 TEST(Routes, CopyRouteHandsTheActorItsStepsAndTheFirstOne) {
