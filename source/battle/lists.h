@@ -1,9 +1,10 @@
 // The unit lists of the battle map: circular, doubly linked through a
-// sentinel, walked in list order. The lists here hold the state the battle
-// rules share (current units, targets, super-move values, the battle's item
-// counts) and the operations the battle scene calls each frame. Placing
-// units, their animation and their turns belong to the lists' own modules;
-// until a list has them its frame operations do nothing.
+// sentinel, walked in list order. The lists hold the state the battle rules
+// share (current units, targets, super-move values, the battle's item
+// counts) and the operations the battle scene calls each frame. The player
+// characters' list lives in pclist.cpp (placing, drawing), pcactions.cpp
+// (their actions) and playerphase.cpp (the end of the turn); the enemies'
+// and allies' frame operations do nothing until their modules arrive.
 #pragma once
 
 #include <cstdint>
@@ -11,20 +12,28 @@
 
 #include "battle/enemy.h"
 #include "battle/ring.h"
-#include "game/tables.h"
 #include "battle/unit.h"
+#include "game/tables.h"
 #include "graphics/spritesheet.h"
 
+// The player's characters. Their records are blocks of UnitNodePool; the
+// list's own sentinel takes a block as well, so that the pool's 100 blocks
+// count every record and sentinel of the battle.
 class CPcList {
 public:
+    CPcList();
+    ~CPcList();
+    CPcList(const CPcList&) = delete;
+    CPcList& operator=(const CPcList&) = delete;
+
     UnitRing<CUnit> Units;
     CUnit* Current = nullptr;        // being commanded or acting
     CEnemy* TargetEnemy = nullptr;   // of the current attack, or of a counter-attack
     CUnit* TargetUnit = nullptr;     // of an attack by computer control
-    int32_t MapSelection = 1;
-    int8_t SuperMoveSpell = 0;
+    int32_t MapSelection = 1;        // 1 while a click on the map may select a character
+    int8_t SuperMoveSpell = 0;       // the spell of the super move being prepared, 0 none
     int32_t SuperMoveNumber = 0;
-    int32_t SuperMoveDamage = 0;
+    int32_t SuperMoveDamage = 0;     // the whole super move's damage, shared by its hits
     std::unique_ptr<CSpriteSheet> SuperMoveSheet;  // of the running super move, on either side
     int32_t ItemCounts[CONSUMABLE_COUNT] = {};  // the battle's consumable counts
     int32_t KindsHeld = 0;
@@ -32,13 +41,65 @@ public:
     // The first player character of the character type, or null.
     CUnit* FindByType(int type) const;
 
+    // A party member on the map from its party record; null when it is
+    // refused (not a party member, a cell off the map, no block left).
+    CUnit* AddUnit(int column, int row, int type, int facing);
+    // A record read back from a save, rebuilt and linked; null when refused.
+    CUnit* ReloadUnit(const CUnit& saved);
+    // Frees the character's sheet, unlinks it and gives its block back;
+    // whatever still pointed at it is cleared. The caller has taken it off
+    // its terrain cell.
+    void RemoveUnit(CUnit* unit);
+    // At the start of the player phase.
+    void ResetTurn();
+    // The character under the cursor; with includeActed 0 only those that
+    // have not acted, and none that is frozen or petrified.
+    CUnit* FindNearCursor(int includeActed) const;
+    void PickUpTreasure(CUnit* unit);
+    // The super move's sheet and state; number 0 keeps the list's number.
+    void LoadSuperMove(CUnit* unit, int number);
+
     // Once a frame from UpdateScene, not while the camera glides.
     void Update();
     // Queues every character's sprites in the draw list.
     void Draw();
-    // Unlinks the character and lets its record go.
-    void RemoveUnit(CUnit* unit);
+    void DrawSprite(CUnit* unit);
+
+    // The map click of the player phase.
+    void ClickSelect();
+    // Target choices: 0 when cancelled (the caller reopens the unit command
+    // menu), else 1.
+    int SelectAttackTarget(CUnit* unit, int attackState);
+    int SelectAllyTarget(CUnit* unit, int itemState);
+    // Treasure, the outcome check and the poison tick that close an action.
+    void EndOfAction(CUnit* unit);
+
+    // The end of the player's turn: confused characters act first.
+    void EndTurn();
+    // The computer control of a confused character: 1 when it starts
+    // walking (AutoPlan) or attacking (AutoAct), else 0.
+    int AutoPlan(CUnit* unit);
+    int AutoAct(CUnit* unit);
+
+private:
+    void UpdateUnit(CUnit& unit);
+    void StepState(CUnit& unit);
+    void Arrive(CUnit& unit);
+    void StrikeSuperMove(CUnit& unit);
+    void AttackByComputer(CUnit& unit);
+    void StartSuperMove(CUnit& unit);
+    void FinishSpellMove(CUnit& unit);
+    void DrawUnit(CUnit& unit);
+    void ChooseFacing(CUnit& unit);
+    bool Pending(const CUnit& unit) const;
+
+    void* sentinelBlock_ = nullptr;
 };
+
+// The player characters' list order: a character goes right after the first
+// listed one whose type is lower by the smallest difference of 1 to 14, or
+// first when there is none.
+void LinkByCharType(UnitRing<CUnit>& units, CUnit* unit);
 
 class CEnemyList {
 public:

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct CEnemy;
+struct CUnit;
 
 // SpellSide: who casts at whom.
 enum : int8_t {
@@ -38,6 +39,10 @@ struct CMagic {
     // it pays the MP and starts casting (state 7); 1, or 0 when it has no
     // such spell, nothing is in range or the MP does not cover it.
     int ChooseTargetForEnemy(CEnemy* enemy, int slot);
+    // The player's target choice in a fresh click: 0 when cancelled (or the
+    // MP does not cover the spell), else 1; on an accepted target the caster
+    // is casting (state 7).
+    int ChooseTargetByCursor(CUnit* caster);
     // The spell's effect starts on the target cell, or on (column, row) when
     // none was chosen.
     void StartEffect(int column, int row);

@@ -82,6 +82,12 @@ void AddGrowth(CPartyRecord& record, int partyIndex, int64_t levels, int sign) {
 
 }  // namespace
 
+void DebugStatsHeading() { DebugPrintf("%s", STATS_HEADING); }
+
+void DebugStatsLine(int lv, int hp, int mp, int sp, int ap, int dp, int kp, int amp, int qp, int whp, int wmp) {
+    DebugPrintf(STATS_LINE, lv, hp, mp, sp, ap, dp, kp, amp, qp, whp, wmp);
+}
+
 int Growth(int partyIndex, int column) {
     if (!ValidPartyIndex(partyIndex) || column < 0 || column >= GROW_COLUMNS) return 0;
     int growth = GROWTH_TABLE[partyIndex][column];
@@ -170,9 +176,9 @@ void StoreUnitToParty(CUnit& unit) {
     // gained inside the battle keeps its growth in the record as well.
     AddGrowth(record, partyIndex, levels, -1);
     record.Lv = static_cast<int32_t>(static_cast<int64_t>(unit.Level) - record.LevelOffset);
-    DebugPrintf("%s", STATS_HEADING);
-    DebugPrintf(STATS_LINE, record.Lv, record.Hp, record.Mp, record.Sp, record.Ap, record.Dp, record.Kp, record.Amp,
-                record.Qp, record.Whp, record.Wmp);
+    DebugStatsHeading();
+    DebugStatsLine(record.Lv, record.Hp, record.Mp, record.Sp, record.Ap, record.Dp, record.Kp, record.Amp, record.Qp,
+                   record.Whp, record.Wmp);
     for (int i = 0; i < EQUIPMENT_SLOTS; ++i) EquipmentSlots[partyIndex][i] = std::max(unit.Items[i], 0);
 }
 

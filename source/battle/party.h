@@ -54,6 +54,11 @@ extern TreasureRow StageTreasures;
 // the mode row of GameSetting included; 0 for anything out of range.
 int Growth(int partyIndex, int column);
 
+// The debugger's heading and line of a record's or a unit's first eleven
+// statistics: level, HP, MP, SP, AP, DP, KP, AMP, QP, maximum HP and MP.
+void DebugStatsHeading();
+void DebugStatsLine(int lv, int hp, int mp, int sp, int ap, int dp, int kp, int amp, int qp, int whp, int wmp);
+
 // Adds to the party's money without overflowing.
 void AddPartyMoney(int64_t amount);
 

@@ -3,6 +3,7 @@
 #include "battle/Mouse.h"
 #include "battle/state.h"
 #include "battle/enemy.h"
+#include "battle/pcactions.h"
 #include "battle/unitsprites.h"
 
 void BattleServices::Popup(double, double, int, int) {}
@@ -11,7 +12,8 @@ void BattleServices::Notice(int, int) {}
 void BattleServices::ResetCommandInterface() {
     if (BattleUi != nullptr) BattleUi->Reset();
 }
-int BattleServices::SpriteCellHeight(const CUnit&) { return 0; }
+// A player character or ally is drawn from its record's own sheet.
+int BattleServices::SpriteCellHeight(const CUnit& unit) { return CellZeroHeight(unit); }
 int BattleServices::SpriteCellHeight(const CEnemy& enemy) { return UnitSpriteCellHeight(enemy.Type); }
 
 namespace {
