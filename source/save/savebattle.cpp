@@ -96,10 +96,15 @@ void RestoreBattleCounters(const SaveImage& image) {
     GameSetting = image.GameSetting;
 }
 
-// GAP: the lists' rebuild operations (ReloadUnit, RestoreNpc, LinkLoaded)
-// are not built yet; accepted unit nodes are not linked.
+// GAP: the allies' rebuild operation (RestoreNpc) is not built yet; their
+// accepted nodes are not linked.
 void LinkAlly(const UnitImage&) {}
-void LinkPc(const UnitImage&) {}
+
+// The player list rebuilds what a record cannot carry (sheet, texts, links)
+// and places the character on its cell.
+void LinkPc(const UnitImage& record) {
+    if (PcList) PcList->ReloadUnit(DecodeUnit(record));
+}
 
 void LinkEnemy(const EnemyImage& record) {
     if (!EnemyList) return;

@@ -12,11 +12,14 @@
 #include "save/savefile.h"
 #include "game/stagestate.h"
 #include "shell/fileio.h"
+#include "shell/nodepool.h"
 #include "shell/tasks.h"
 #include "support/harness.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,12 @@ protected:
     }
     void TearDown() override {
         ClearEnemies();
+        // The characters a load placed; the fixture's own go with the fixture.
+        std::vector<CUnit*> loaded;
+        for (CUnit* u = pcs_.Units.First(); u; u = pcs_.Units.After(u))
+            if (std::none_of(units_.begin(), units_.end(), [u](const CUnit& own) { return &own == u; }))
+                loaded.push_back(u);
+        for (CUnit* u : loaded) pcs_.RemoveUnit(u);
         BattleMap = nullptr;
         BattleUi = nullptr;
         PcList = nullptr;
@@ -243,6 +252,64 @@ TEST_F(SaveBattleTest, LoadedEnemiesActInTheOrderTheyWerePlacedInAndStartAtRest)
     }
     EXPECT_EQ(acted, (std::vector<int>{25, 23, 21}));
     BattlePhase = PHASE_START;
+}
+
+TEST_F(SaveBattleTest, AMidBattleSaveLoadsBackTheSameCharactersOnTheSameCells) {
+    for (int c = 0; c < 20; ++c)
+        for (int r = 0; r < 15; ++r) map_.TerrainTable.Set(c, r, 1);
+    CUnit* hero = pcs_.AddUnit(2, 3, 0, FACE_RIGHT);
+    CUnit* poisoned = pcs_.AddUnit(5, 6, 4, FACE_UP);
+    CUnit* acted = pcs_.AddUnit(9, 1, 11, FACE_LEFT);
+    ASSERT_TRUE(hero && poisoned && acted);
+    poisoned->Status = STATUS_POISON;
+    poisoned->StatusEndTurn = 4;
+    poisoned->Hp -= 30;
+    poisoned->Timed[TIMED_AP] = {3, 5};
+    poisoned->Ap += 5;
+    acted->Acted = 1;
+    acted->Mp -= 4;
+    acted->Items[6] = 60;
+    hero->Exp = 77;
+    hero->Level = 9;
+    std::vector<UnitImage> before;
+    for (const CUnit* u = pcs_.Units.First(); u; u = pcs_.Units.After(u)) {
+        CUnit still = *u;
+        // The animation's phases start again on a load; nothing else does.
+        still.Frame = still.StatusPhase = still.ActedPhase = 0;
+        before.push_back(EncodeUnit(still));
+    }
+    std::vector<uint8_t> terrain;
+    for (int r = 0; r < 15; ++r)
+        for (int c = 0; c < 20; ++c) terrain.push_back(map_.TerrainTable.Get(c, r));
+    const uint32_t blocks = UnitNodePool.Count();
+    ASSERT_EQ(SaveData(4), 1);
+
+    // As a load does: the scene anew, its map without characters.
+    while (CUnit* u = pcs_.Units.First()) pcs_.RemoveUnit(u);
+    for (int c = 0; c < 20; ++c)
+        for (int r = 0; r < 15; ++r) map_.TerrainTable.Set(c, r, 1);
+    ASSERT_EQ(LoadData(4), 1);
+    EXPECT_TRUE(headless::Boxes().empty());
+    EXPECT_EQ(UnitNodePool.Count(), blocks);
+    std::vector<UnitImage> after;
+    for (const CUnit* u = pcs_.Units.First(); u; u = pcs_.Units.After(u)) {
+        after.push_back(EncodeUnit(*u));
+        EXPECT_NE(u->Sheet, nullptr);
+        EXPECT_STREQ(u->Name, CharTypeName(u->Type));
+    }
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        for (size_t offset = 0; offset < UNIT_IMAGE_SIZE; ++offset) {
+            if (before[i][offset] != after[i][offset]) {
+                ADD_FAILURE() << "character " << i << " differs at offset " << offset;
+                break;
+            }
+        }
+    }
+    std::vector<uint8_t> reloaded;
+    for (int r = 0; r < 15; ++r)
+        for (int c = 0; c < 20; ++c) reloaded.push_back(map_.TerrainTable.Get(c, r));
+    EXPECT_EQ(reloaded, terrain);
 }
 
 TEST(SaveTreasures, EveryStageTreasureFitsTheFile) {
