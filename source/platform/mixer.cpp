@@ -12,36 +12,55 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 
 // ---------------------------------------------------------------- events
 
 namespace {
 
-// One mutex and one condition for all events: there are only a handful of
-// sound threads, and one place to count them lets a test know when they
+// A thread blocked in WaitSoundEvents. Shared, so that a signaller that took
+// it under the hub's lock can still wake it after letting the lock go, even
+// if the thread has meanwhile ended.
+struct Sleeper {
+    std::condition_variable wake;
+};
+
+// One lock for all events; each waiting thread sleeps on its own condition,
+// so that a signal wakes only the thread waiting for that event. Counting
+// the signals and the woken threads in one place lets a test know when they
 // have all done their work.
 struct EventHub {
     std::mutex lock;
-    std::condition_variable changed;
-    uint32_t pending = 0;  // events signalled and not yet taken
-    uint32_t busy = 0;     // threads woken by an event that have not waited again
+    std::condition_variable idle;  // pending and busy came back to 0
+    uint32_t pending = 0;          // events signalled and not yet taken
+    uint32_t busy = 0;             // threads woken by an event that have not waited again
+    bool Idle() const { return pending == 0 && busy == 0; }
 };
 EventHub& Hub() {
     static EventHub* hub = new EventHub;  // outlives every thread's exit
     return *hub;
 }
 
-// Marks the calling thread busy between a taken signal and its next wait;
-// a thread that ends while busy stops counting as busy then.
+// The calling thread's sleeper, and whether it is busy between a taken
+// signal and its next wait; a thread that ends while busy stops counting as
+// busy then.
 struct WaiterMark {
+    std::shared_ptr<Sleeper> sleeper = std::make_shared<Sleeper>();
     bool busy = false;
     ~WaiterMark() {
         if (!busy) return;
         EventHub& hub = Hub();
-        std::lock_guard<std::mutex> hold(hub.lock);
-        --hub.busy;
-        hub.changed.notify_all();
+        bool idle;
+        {
+            std::lock_guard<std::mutex> hold(hub.lock);
+            --hub.busy;
+            idle = hub.Idle();
+        }
+        if (idle) hub.idle.notify_all();
     }
 };
 thread_local WaiterMark Waiter;
@@ -52,24 +71,36 @@ class SoundEvent {
 public:
     ~SoundEvent() {
         EventHub& hub = Hub();
-        std::lock_guard<std::mutex> hold(hub.lock);
-        if (signalled) {
-            --hub.pending;
-            hub.changed.notify_all();
+        bool idle = false;
+        {
+            std::lock_guard<std::mutex> hold(hub.lock);
+            if (signalled) {
+                --hub.pending;
+                idle = hub.Idle();
+            }
         }
+        if (idle) hub.idle.notify_all();
     }
-    bool signalled = false;  // guarded by the hub's lock
+    // Guarded by the hub's lock.
+    bool signalled = false;
+    std::vector<std::shared_ptr<Sleeper>> sleepers;  // threads waiting for it
 };
 
 SoundEventRef CreateSoundEvent() { return std::make_shared<SoundEvent>(); }
 
 void SetSoundEvent(SoundEvent& event) {
     EventHub& hub = Hub();
-    std::lock_guard<std::mutex> hold(hub.lock);
-    if (event.signalled) return;
-    event.signalled = true;
-    ++hub.pending;
-    hub.changed.notify_all();
+    std::vector<std::shared_ptr<Sleeper>> sleepers;
+    {
+        std::lock_guard<std::mutex> hold(hub.lock);
+        if (event.signalled) return;
+        event.signalled = true;
+        ++hub.pending;
+        sleepers = event.sleepers;
+    }
+    // Woken outside the lock, so that a thread does not wake only to wait
+    // for it.
+    for (const auto& sleeper : sleepers) sleeper->wake.notify_one();
 }
 
 int WaitSoundEvents(SoundEvent* const* events, int count) {
@@ -81,17 +112,27 @@ int WaitSoundEvents(SoundEvent* const* events, int count) {
     if (Waiter.busy) {
         Waiter.busy = false;
         --hub.busy;
-        hub.changed.notify_all();
+        if (hub.Idle()) {
+            hold.unlock();
+            hub.idle.notify_all();
+            hold.lock();
+        }
     }
-    int taken = -1;
-    hub.changed.wait(hold, [&] {
+    auto signalled = [&] {
         for (int i = 0; i < count; ++i)
-            if (events[i]->signalled) {
-                taken = i;
-                return true;
-            }
-        return false;
-    });
+            if (events[i]->signalled) return i;
+        return -1;
+    };
+    int taken = signalled();
+    if (taken < 0) {
+        const std::shared_ptr<Sleeper>& me = Waiter.sleeper;
+        for (int i = 0; i < count; ++i) events[i]->sleepers.push_back(me);
+        me->wake.wait(hold, [&] { return (taken = signalled()) >= 0; });
+        for (int i = 0; i < count; ++i) {
+            auto& list = events[i]->sleepers;
+            list.erase(std::find(list.begin(), list.end(), me));
+        }
+    }
     events[taken]->signalled = false;
     --hub.pending;
     Waiter.busy = true;
@@ -102,8 +143,7 @@ int WaitSoundEvents(SoundEvent* const* events, int count) {
 bool WaitForSoundThreads(uint32_t timeoutMs) {
     EventHub& hub = Hub();
     std::unique_lock<std::mutex> hold(hub.lock);
-    return hub.changed.wait_for(hold, std::chrono::milliseconds(timeoutMs),
-                                [&] { return hub.pending == 0 && hub.busy == 0; });
+    return hub.idle.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return hub.Idle(); });
 }
 
 // ---------------------------------------------------------------- buffers
@@ -149,43 +189,95 @@ int32_t GainFor(int32_t volume) {
 
 uint32_t BlockBytes(const SoundBuffer& b) { return b.channels * 2; }
 
+// Events whose notifications came due while the mixer's lock was held, kept
+// to be signalled once it is let go: a sound thread woken under the lock
+// would only wait for it when it locks its buffer.
+std::vector<SoundEventRef>& Due() {
+    thread_local std::vector<SoundEventRef> due;
+    return due;
+}
+void SignalDue() {
+    std::vector<SoundEventRef>& due = Due();
+    for (const SoundEventRef& event : due) SetSoundEvent(*event);
+    due.clear();
+}
+
 void SignalStop(SoundBuffer& b) {
     for (const SoundNotification& n : b.notifications)
-        if (n.offset == SOUND_NOTIFY_STOP && n.event) SetSoundEvent(*n.event);
+        if (n.offset == SOUND_NOTIFY_STOP && n.event) Due().push_back(n.event);
 }
 
 // Signals the offset notifications in [from, to).
 void SignalPassed(SoundBuffer& b, uint32_t from, uint32_t to) {
     for (const SoundNotification& n : b.notifications)
         if (n.offset != SOUND_NOTIFY_STOP && n.offset >= from && n.offset < to && n.event)
-            SetSoundEvent(*n.event);
+            Due().push_back(n.event);
 }
+
+// (s x gain) >> 16 for a gain of at most 65536, eight samples at a time: a
+// gain from 32768 on is taken as gain - 65536 with s added back, so that the
+// signed 16-bit multiply gives the same value.
+#if defined(__SSE2__)
+inline void Scaled8(__m128i s, int32_t gain, __m128i& lo, __m128i& hi) {
+    if (gain == 65536) {
+        lo = _mm_srai_epi32(_mm_unpacklo_epi16(s, s), 16);
+        hi = _mm_srai_epi32(_mm_unpackhi_epi16(s, s), 16);
+        return;
+    }
+    const __m128i g = _mm_set1_epi16(static_cast<int16_t>(gain >= 32768 ? gain - 65536 : gain));
+    const __m128i high = _mm_mulhi_epi16(s, g);  // (s x g) >> 16, floored as the shift floors
+    if (gain >= 32768) {
+        // s added back in 32 bits, where the sum always fits.
+        lo = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(high, high), 16),
+                           _mm_srai_epi32(_mm_unpacklo_epi16(s, s), 16));
+        hi = _mm_add_epi32(_mm_srai_epi32(_mm_unpackhi_epi16(high, high), 16),
+                           _mm_srai_epi32(_mm_unpackhi_epi16(s, s), 16));
+    } else {
+        lo = _mm_srai_epi32(_mm_unpacklo_epi16(high, high), 16);
+        hi = _mm_srai_epi32(_mm_unpackhi_epi16(high, high), 16);
+    }
+}
+#endif
 
 // Adds `frames` frames of `b` from its position into the stereo accumulator.
 void Accumulate(const SoundBuffer& b, int32_t* acc, uint32_t frames) {
     const uint8_t* base = b.samples->bytes.data() + b.position;
     const int32_t gain = b.gain;
     if (gain == 0) return;
+    auto scaled = [gain](int16_t s) { return gain == 65536 ? int32_t(s) : (s * gain) >> 16; };
+    uint32_t i = 0;
     if (b.channels == 2) {
         const uint32_t n = frames * 2;
-        if (gain == 65536) {
-            for (uint32_t i = 0; i < n; ++i) {
-                int16_t s;
-                std::memcpy(&s, base + 2 * i, 2);
-                acc[i] += s;
-            }
-        } else {
-            for (uint32_t i = 0; i < n; ++i) {
-                int16_t s;
-                std::memcpy(&s, base + 2 * i, 2);
-                acc[i] += (s * gain) >> 16;
-            }
+#if defined(__SSE2__)
+        for (; i + 8 <= n; i += 8) {
+            __m128i lo, hi;
+            Scaled8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 2 * i)), gain, lo, hi);
+            auto* a = reinterpret_cast<__m128i*>(acc + i);
+            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), lo));
+            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), hi));
         }
-    } else {
-        for (uint32_t i = 0; i < frames; ++i) {
+#endif
+        for (; i < n; ++i) {
             int16_t s;
             std::memcpy(&s, base + 2 * i, 2);
-            int32_t v = gain == 65536 ? s : (s * gain) >> 16;
+            acc[i] += scaled(s);
+        }
+    } else {
+#if defined(__SSE2__)
+        for (; i + 8 <= frames; i += 8) {
+            __m128i lo, hi;
+            Scaled8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 2 * i)), gain, lo, hi);
+            auto* a = reinterpret_cast<__m128i*>(acc + 2 * i);
+            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi32(lo, lo)));
+            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi32(lo, lo)));
+            _mm_storeu_si128(a + 2, _mm_add_epi32(_mm_loadu_si128(a + 2), _mm_unpacklo_epi32(hi, hi)));
+            _mm_storeu_si128(a + 3, _mm_add_epi32(_mm_loadu_si128(a + 3), _mm_unpackhi_epi32(hi, hi)));
+        }
+#endif
+        for (; i < frames; ++i) {
+            int16_t s;
+            std::memcpy(&s, base + 2 * i, 2);
+            int32_t v = scaled(s);
             acc[2 * i] += v;
             acc[2 * i + 1] += v;
         }
@@ -323,12 +415,15 @@ bool PlaySoundBuffer(SoundBuffer* buffer, bool looping) {
 }
 
 bool StopSoundBuffer(SoundBuffer* buffer) {
-    std::lock_guard<std::mutex> hold(MixerLock());
-    if (!Valid(buffer)) return false;
-    if (buffer->playing) {
-        buffer->playing = false;
-        SignalStop(*buffer);
+    {
+        std::lock_guard<std::mutex> hold(MixerLock());
+        if (!Valid(buffer)) return false;
+        if (buffer->playing) {
+            buffer->playing = false;
+            SignalStop(*buffer);
+        }
     }
+    SignalDue();
     return true;
 }
 
@@ -381,17 +476,27 @@ bool SetSoundNotifications(SoundBuffer* buffer, const SoundNotification* notific
 void MixSound(int16_t* out, uint32_t frames) {
     constexpr uint32_t BLOCK = 1024;
     int32_t acc[BLOCK * 2];
-    std::lock_guard<std::mutex> hold(MixerLock());
-    while (frames > 0) {
-        uint32_t n = std::min(frames, BLOCK);
-        std::fill(acc, acc + 2 * n, 0);
-        for (SoundBuffer* b : Buffers())
-            if (b->playing) MixOne(*b, acc, n);
-        for (uint32_t i = 0; i < 2 * n; ++i)
-            out[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
-        out += 2 * n;
-        frames -= n;
+    {
+        std::lock_guard<std::mutex> hold(MixerLock());
+        while (frames > 0) {
+            uint32_t n = std::min(frames, BLOCK);
+            std::fill(acc, acc + 2 * n, 0);
+            for (SoundBuffer* b : Buffers())
+                if (b->playing) MixOne(*b, acc, n);
+            uint32_t i = 0;
+#if defined(__SSE2__)
+            for (; i + 8 <= 2 * n; i += 8) {
+                const auto* a = reinterpret_cast<const __m128i*>(acc + i);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                                 _mm_packs_epi32(_mm_loadu_si128(a), _mm_loadu_si128(a + 1)));
+            }
+#endif
+            for (; i < 2 * n; ++i) out[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
+            out += 2 * n;
+            frames -= n;
+        }
     }
+    SignalDue();
 }
 
 }  // namespace plat

@@ -74,6 +74,33 @@ TEST_F(MixerTest, VolumeIsHundredthsOfADecibel) {
     EXPECT_FALSE(plat::SetSoundBufferVolume(b, -10001));
 }
 
+TEST_F(MixerTest, EverySampleIsScaledByItsGainRoundedDownInMonoAndStereo) {
+    // 37 frames: whole groups of eight samples and a tail, samples of both
+    // signs up to the extremes, gains below, at and above one half.
+    constexpr uint32_t FRAMES = 37;
+    std::vector<int16_t> samples(2 * FRAMES);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(i == 0 ? -32768 : i == 1 ? 32767 : int(i * 1777 % 65536) - 32768);
+    for (uint32_t channels : {1u, 2u}) {
+        const uint32_t bytes = FRAMES * channels * 2;
+        plat::SoundBuffer* b = Make(bytes, channels, 0);
+        Write(b, 0, samples.data(), bytes);
+        for (int32_t volume : {0, -1, -600, -602, -2000, -9999}) {
+            SCOPED_TRACE(testing::Message() << channels << " channels, volume " << volume);
+            const int32_t gain = static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, volume / 2000.0)));
+            ASSERT_TRUE(plat::SetSoundBufferVolume(b, volume));
+            ASSERT_TRUE(plat::SetSoundBufferPosition(b, 0));
+            ASSERT_TRUE(plat::PlaySoundBuffer(b, true));
+            std::vector<int16_t> out = Mix(FRAMES);
+            ASSERT_TRUE(plat::StopSoundBuffer(b));
+            for (uint32_t i = 0; i < 2 * FRAMES; ++i) {
+                const int32_t s = samples[channels == 2 ? i : i / 2];
+                ASSERT_EQ(out[i], (s * gain) >> 16) << "sample " << i << " of " << s;
+            }
+        }
+    }
+}
+
 TEST_F(MixerTest, MonoGoesToBothSidesAndBuffersAddWithClipping) {
     plat::SoundBuffer* mono = Make(100, 1, 20000);
     plat::SoundBuffer* stereo = Make(200, 2, 0);
