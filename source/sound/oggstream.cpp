@@ -1,6 +1,18 @@
 #include "sound/oggstream.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+// The bytes of a chunk target from `from` on.
+template <typename Target>
+void FillSilence(const Target& target, uint32_t from, uint8_t byte) {
+    for (int p = 0; p < 2; ++p) {
+        if (from < target.size[p]) std::memset(target.piece[p] + from, byte, target.size[p] - from);
+        from -= std::min(from, target.size[p]);
+    }
+}
+}  // namespace
 
 COggStream::COggStream() : Decoder(std::make_unique<OggVorbis_File>()) {}
 
@@ -29,24 +41,26 @@ int COggStream::Prepare() {
     }
     uint32_t written = 0;
     for (uint32_t i = 0; i < STREAM_CHUNKS; ++i) {
+        ChunkTarget target;
         if (EndReached) {
             // Only a streamed sound gets here: the ring is padded with silence.
-            std::memset(DecodeBuffer.data(), SilenceByte, ChunkBytes);
-            if (WriteChunk(DecodeBuffer.data(), ChunkBytes) != 0) break;
+            if (!LockChunk(ChunkBytes, target)) break;
+            FillSilence(target, 0, SilenceByte);
+            UnlockChunk(target, ChunkBytes);
             continue;
         }
         uint32_t limit = Whole ? std::min(ChunkBytes, BufferBytes - written) : ChunkBytes;
         if (limit == 0) break;
-        int ended = DecodeChunk(limit);
+        LockChunk(limit, target);
+        int ended = DecodeChunk(target, limit);
         if (!ended || Filled > 0) ++ChunksDecoded;
         if (ended) EndReached = 1;
+        // A whole sound writes only what it decoded; a streamed one the
+        // whole chunk, padded with silence.
+        const uint32_t count = Whole ? Filled : ChunkBytes;
         int result = 0;
-        if (Whole) {
-            if (Filled > 0) result = WriteChunk(DecodeBuffer.data(), Filled);
-            written += Filled;
-        } else {
-            result = WriteChunk(DecodeBuffer.data(), ChunkBytes);
-        }
+        if (target.locked || count > 0) result = UnlockChunk(target, count);
+        if (Whole) written += Filled;
         if (result != 0) {
             Release();
             return -1;
@@ -85,14 +99,49 @@ int COggStream::SetupFormat() {
     return 0;
 }
 
-int COggStream::DecodeChunk(uint32_t limit) {
+bool COggStream::LockChunk(uint32_t count, ChunkTarget& target) {
+    target = ChunkTarget{};
+    void* part1 = nullptr;
+    void* part2 = nullptr;
+    uint32_t bytes1 = 0, bytes2 = 0;
+    {
+        auto hold = Hold();
+        if (Buffer && plat::LockSoundBuffer(Buffer, WriteCursor, count, &part1, &bytes1, &part2, &bytes2)) {
+            target = {{static_cast<uint8_t*>(part1), static_cast<uint8_t*>(part2)}, {bytes1, part2 ? bytes2 : 0}, true};
+            return true;
+        }
+    }
+    // The chunk is decoded all the same, so that the sound goes on from the
+    // right place once the buffer can be locked again.
+    target.piece[0] = DecodeBuffer.data();
+    target.size[0] = std::min<uint32_t>(count, static_cast<uint32_t>(DecodeBuffer.size()));
+    return false;
+}
+
+int COggStream::UnlockChunk(const ChunkTarget& target, uint32_t written) {
+    if (!target.locked) return -1;
+    const uint32_t first = std::min(written, target.size[0]);
+    const uint32_t second = std::min(written - first, target.size[1]);
+    auto hold = Hold();
+    if (!Buffer) return -1;
+    plat::UnlockSoundBuffer(Buffer, target.piece[0], first, target.piece[1], second);
+    WriteCursor = (WriteCursor + first + second) % BufferBytes;
+    return 0;
+}
+
+int COggStream::DecodeChunk(const ChunkTarget& target, uint32_t limit) {
     Filled = 0;
+    limit = std::min(limit, target.Size());
     // Bytes decoded since the last return to the loop start: a loop that
     // gives nothing would otherwise spin here for ever.
     bool looped = false;
     uint32_t sinceLoop = 0;
     while (Filled < limit) {
-        long got = DecodeSome(Decoder.get(), DecodeBuffer.data() + Filled, limit - Filled);
+        // The decoder writes straight into the piece the next byte lies in.
+        const bool inFirst = Filled < target.size[0];
+        uint8_t* at = inFirst ? target.piece[0] + Filled : target.piece[1] + (Filled - target.size[0]);
+        const uint32_t room = (inFirst ? target.size[0] : target.Size()) - Filled;
+        long got = DecodeSome(Decoder.get(), at, std::min(room, limit - Filled));
         if (got > 0) {
             Filled += static_cast<uint32_t>(got);
             sinceLoop += static_cast<uint32_t>(got);
@@ -105,22 +154,9 @@ int COggStream::DecodeChunk(uint32_t limit) {
             sinceLoop = 0;
             continue;
         }
-        std::memset(DecodeBuffer.data() + Filled, SilenceByte, ChunkBytes - Filled);
+        FillSilence(target, Filled, SilenceByte);
         return 1;
     }
-    return 0;
-}
-
-int COggStream::WriteChunk(const uint8_t* bytes, uint32_t count) {
-    auto hold = Hold();
-    void* part1 = nullptr;
-    void* part2 = nullptr;
-    uint32_t bytes1 = 0, bytes2 = 0;
-    if (!Buffer || !plat::LockSoundBuffer(Buffer, WriteCursor, count, &part1, &bytes1, &part2, &bytes2)) return -1;
-    std::memcpy(part1, bytes, bytes1);
-    if (part2) std::memcpy(part2, bytes + bytes1, bytes2);
-    plat::UnlockSoundBuffer(Buffer, part1, bytes1, part2, bytes2);
-    WriteCursor = (WriteCursor + bytes1 + bytes2) % BufferBytes;
     return 0;
 }
 
@@ -180,14 +216,16 @@ int COggStream::Play() {
 }
 
 void COggStream::Refill() {
+    ChunkTarget target;
+    LockChunk(ChunkBytes, target);
     if (EndReached) {
-        std::memset(DecodeBuffer.data(), SilenceByte, ChunkBytes);
+        FillSilence(target, 0, SilenceByte);
     } else {
-        int ended = DecodeChunk(ChunkBytes);
+        int ended = DecodeChunk(target, ChunkBytes);
         if (!ended || Filled > 0) ++ChunksDecoded;
         if (ended) EndReached = 1;
     }
-    WriteChunk(DecodeBuffer.data(), ChunkBytes);
+    UnlockChunk(target, ChunkBytes);
 }
 
 void COggStream::StreamLoop() {

@@ -35,13 +35,27 @@ public:
     WaveFormat Format{};
 
 protected:
+    // Where a chunk goes: the buffer's bytes at the write cursor, locked (in
+    // one piece, or two when they wrap), or the decode buffer when the
+    // buffer cannot be locked.
+    struct ChunkTarget {
+        uint8_t* piece[2] = {};
+        uint32_t size[2] = {};
+        bool locked = false;
+        uint32_t Size() const { return size[0] + size[1]; }
+    };
     int Prepare();
     int SetupFormat();
-    // Decodes up to `limit` bytes into the decode buffer, going back to the
-    // loop start of a looping streamed sound; the rest is silence. 1 when the
-    // entry ended, 0 when the chunk is full.
-    int DecodeChunk(uint32_t limit);
-    int WriteChunk(const uint8_t* bytes, uint32_t count);
+    // The next `count` bytes at the write cursor, locked; the decode buffer
+    // (and false) when the buffer cannot be locked.
+    bool LockChunk(uint32_t count, ChunkTarget& target);
+    // Hands back the first `written` bytes of a locked chunk and moves the
+    // write cursor past them. 0, or -1 when the chunk was not locked.
+    int UnlockChunk(const ChunkTarget& target, uint32_t written);
+    // Decodes up to `limit` bytes into the target, going back to the loop
+    // start of a looping streamed sound; the rest of the target is silence.
+    // 1 when the entry ended, 0 when the chunk is full.
+    int DecodeChunk(const ChunkTarget& target, uint32_t limit);
     // Decodes and writes the chunk that follows, counting it when it holds sound.
     void Refill();
     void StreamLoop();
