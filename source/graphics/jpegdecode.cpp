@@ -3,9 +3,12 @@
 #include "graphics/imagedecode.h"
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 #include <algorithm>
 #include <csetjmp>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,6 +29,62 @@ void ErrorExit(j_common_ptr info) {
 
 void QuietMessage(j_common_ptr) {}
 
+// The stream read from the archive's file through a buffer of our own.
+// libjpeg's stdio source reads 4 KB at a time, and libjpeg-turbo decodes on
+// its fast path only while the buffer holds a few KB per MCU: reads here
+// start small, for the many small pictures, and double up to a cap.
+constexpr size_t FIRST_READ = 16u << 10;
+constexpr size_t MAX_READ = 256u << 10;
+struct FileSource {
+    jpeg_source_mgr manager{};  // first: libjpeg sees the source through it
+    FILE* file = nullptr;
+    std::unique_ptr<uint8_t[]> buffer;
+    size_t next = FIRST_READ;
+};
+
+void InitSource(j_decompress_ptr) {}
+
+boolean FillInput(j_decompress_ptr info) {
+    auto* source = reinterpret_cast<FileSource*>(info->src);
+    if (!source->buffer) source->buffer = std::make_unique_for_overwrite<uint8_t[]>(MAX_READ);
+    size_t got = std::fread(source->buffer.get(), 1, source->next, source->file);
+    source->next = std::min(source->next * 2, MAX_READ);
+    if (got == 0) {
+        // As the stdio source does: a stream cut short ends with an inserted
+        // end marker, and the picture decodes as far as its data goes.
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->buffer[0] = 0xFF;
+        source->buffer[1] = JPEG_EOI;
+        got = 2;
+    }
+    source->manager.next_input_byte = source->buffer.get();
+    source->manager.bytes_in_buffer = got;
+    return TRUE;
+}
+
+void SkipInput(j_decompress_ptr info, long count) {
+    auto* source = reinterpret_cast<FileSource*>(info->src);
+    if (count <= 0) return;
+    while (count > static_cast<long>(source->manager.bytes_in_buffer)) {
+        count -= static_cast<long>(source->manager.bytes_in_buffer);
+        FillInput(info);
+    }
+    source->manager.next_input_byte += count;
+    source->manager.bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+void TermSource(j_decompress_ptr) {}
+
+void UseFileSource(jpeg_decompress_struct& info, FileSource& source, FILE* file) {
+    source.file = file;
+    source.manager.init_source = InitSource;
+    source.manager.fill_input_buffer = FillInput;
+    source.manager.skip_input_data = SkipInput;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = TermSource;
+    info.src = &source.manager;
+}
+
 // Blue, green and red in bytes 0, 1 and 2 of 3- or 4-byte pixels.
 bool StandardLayout(uint32_t bpp) {
     const PixelFormat& f = DecoderPixelFormat;
@@ -35,6 +94,7 @@ bool StandardLayout(uint32_t bpp) {
 struct JpegSession {
     jpeg_decompress_struct info{};
     JpegErrorExit error{};
+    FileSource source;
     bool created = false;
     std::vector<uint8_t> row;
     ~JpegSession() {
@@ -46,7 +106,7 @@ int DecodeRows(JpegSession& s, FILE* file, const DecodeTarget& target, bool grey
     jpeg_create_decompress(&s.info);
     s.created = true;
     s.info.mem->max_memory_to_use = MAX_DECODER_MEMORY;
-    jpeg_stdio_src(&s.info, file);
+    UseFileSource(s.info, s.source, file);
     jpeg_read_header(&s.info, TRUE);
 
     const int components = s.info.num_components;
