@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 PixelFormat DecoderPixelFormat{};
 uint32_t DecoderBpp = 0;
 RowConverter RowConverter24 = nullptr;
@@ -29,23 +33,55 @@ int ConvertTo16(const uint8_t* src, int srcBits, int count, uint8_t* dst, int ds
     return 1;
 }
 
-template <bool BgrSource, int DstStep>
+// Three channel bytes of a 4-byte source pixel (the fourth, alpha or filler,
+// dropped) placed as blue, green, red in bytes 0, 1, 2 of a 32-bit pixel
+// whose byte 3 stays.
+inline uint32_t Placed(uint32_t in, uint32_t out, bool bgrSource) {
+    const uint32_t bgr = bgrSource ? (in & 0xFFFFFFu) : ((in & 0xFFu) << 16 | (in & 0xFF00u) | ((in >> 16) & 0xFFu));
+    return (out & 0xFF000000u) | bgr;
+}
+
+template <bool BgrSource, int SrcStep, int DstStep>
 void PlaceStandard(const uint8_t* __restrict src, int count, uint8_t* __restrict dst) {
     int i = 0;
-    if constexpr (DstStep == 4) {
+    if constexpr (SrcStep == 4 && DstStep == 4) {
+#if defined(__SSE2__)
+        const __m128i low = _mm_set1_epi32(0xFF), mid = _mm_set1_epi32(0xFF00), top = _mm_set1_epi32(int(0xFF000000u));
+        for (; i + 4 <= count; i += 4) {
+            const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+            const __m128i out = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * i));
+            __m128i bgr;
+            if constexpr (BgrSource) {
+                bgr = _mm_andnot_si128(top, in);
+            } else {
+                bgr = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(_mm_and_si128(in, low), 16), _mm_and_si128(in, mid)),
+                                   _mm_and_si128(_mm_srli_epi32(in, 16), low));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), _mm_or_si128(_mm_and_si128(out, top), bgr));
+        }
+#endif
+        for (; i < count; ++i) {
+            uint32_t in, out;
+            std::memcpy(&in, src + 4 * i, 4);
+            std::memcpy(&out, dst + 4 * i, 4);
+            out = Placed(in, out, BgrSource);
+            std::memcpy(dst + 4 * i, &out, 4);
+        }
+        return;
+    }
+    if constexpr (SrcStep == 3 && DstStep == 4) {
         // Whole words: four source bytes read, three kept; the last pixel is
         // left to the byte loop so that no read passes the row.
         for (; i + 1 < count; ++i) {
             uint32_t in, out;
             std::memcpy(&in, src + 3 * i, 4);
             std::memcpy(&out, dst + 4 * i, 4);
-            const uint32_t bgr = BgrSource ? (in & 0xFFFFFFu) : (__builtin_bswap32(in) >> 8);
-            out = (out & 0xFF000000u) | bgr;
+            out = Placed(in, out, BgrSource);
             std::memcpy(dst + 4 * i, &out, 4);
         }
     }
     for (; i < count; ++i) {
-        const uint8_t* p = src + 3 * i;
+        const uint8_t* p = src + SrcStep * i;
         uint8_t* q = dst + DstStep * i;
         q[0] = BgrSource ? p[0] : p[2];
         q[1] = p[1];
@@ -64,11 +100,11 @@ int ConvertTo24(const uint8_t* src, int srcBits, int count, uint8_t* dst, int ds
     const int sr = BgrSource ? 2 : 0, sb = BgrSource ? 0 : 2;
     // The usual layout (blue, green, red in bytes 0, 1, 2) with constant
     // offsets, which the compiler turns into a tight loop.
-    if (pr == 2 && pg == 1 && pb == 0 && srcStep == 3 && (dstStep == 4 || dstStep == 3)) {
-        if (dstStep == 4)
-            PlaceStandard<BgrSource, 4>(src, count, dst);
-        else
-            PlaceStandard<BgrSource, 3>(src, count, dst);
+    if (pr == 2 && pg == 1 && pb == 0 && (srcStep == 3 || srcStep == 4) && (dstStep == 4 || dstStep == 3)) {
+        if (srcStep == 3 && dstStep == 4) PlaceStandard<BgrSource, 3, 4>(src, count, dst);
+        else if (srcStep == 3) PlaceStandard<BgrSource, 3, 3>(src, count, dst);
+        else if (dstStep == 4) PlaceStandard<BgrSource, 4, 4>(src, count, dst);
+        else PlaceStandard<BgrSource, 4, 3>(src, count, dst);
         return 1;
     }
     for (int i = 0; i < count; ++i, src += srcStep, dst += dstStep) {

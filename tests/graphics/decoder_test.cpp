@@ -105,6 +105,31 @@ TEST_F(DecoderTest, RowConvertersPlaceEachChannel) {
     EXPECT_EQ(grey[3], 0x80) << "every byte of the pixel";
 }
 
+TEST_F(DecoderTest, WholeRowsOfThreeAndFourBytePixelsFollowTheByteRule) {
+    // Rows long enough for the word and vector loops and their tails: each
+    // source channel at its byte, every other destination byte as it was.
+    constexpr int COUNT = 11;
+    std::vector<uint8_t> src(4 * COUNT);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 37 + 5);
+    for (plat::PixelLayout layout : {plat::PixelLayout::Bgr24, plat::PixelLayout::Bgrx32}) {
+        Use(layout);
+        const int dstStep = BitsPerPixelOf(layout) / 8;
+        for (int srcStep : {3, 4})
+            for (bool bgr : {false, true}) {
+                SCOPED_TRACE(testing::Message() << srcStep << "-byte " << (bgr ? "bgr" : "rgb") << " to " << dstStep);
+                std::vector<uint8_t> out(dstStep * COUNT + 4, 0x99), want = out;
+                for (int i = 0; i < COUNT; ++i) {
+                    const uint8_t* p = src.data() + srcStep * i;
+                    want[dstStep * i + 0] = bgr ? p[0] : p[2];
+                    want[dstStep * i + 1] = p[1];
+                    want[dstStep * i + 2] = bgr ? p[2] : p[0];
+                }
+                (bgr ? ConvertRowBgrTo24 : ConvertRowRgbTo24)(src.data(), 8 * srcStep, COUNT, out.data(), 8 * dstStep);
+                EXPECT_EQ(out, want);
+            }
+    }
+}
+
 struct DepthCase {
     plat::PixelLayout layout;
     const char* name;
