@@ -1,6 +1,8 @@
 // The streamed player against a plain vorbisfile decode of the same entry,
-// and our mixer against SDL's mixing of the same buffers.
+// and our mixer against SDL's mixing of the same buffers. After the runs a
+// table gives each of ours over its peer, from the medians.
 #include "builders/soundpack_builder.h"
+#include "medians.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/platform.h"
@@ -8,7 +10,9 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,11 +31,38 @@ void MakePack() {
     made = true;
 }
 
-void BM_StreamedPlayer(benchmark::State& state) {
+// Keeps the calling thread, and the threads it starts, on the processor it
+// runs on, for as long as it lives.
+class OneCore {
+public:
+    explicit OneCore(bool on) : on_(on) {
+        if (!on_) return;
+        sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneCore() {
+        if (on_) sched_setaffinity(0, sizeof before_, &before_);
+    }
+
+private:
+    bool on_;
+    cpu_set_t before_{};
+};
+
+// The player decodes on its own thread, woken for every chunk; the headless
+// pump waits for it after every chunk. On one processor the hand-overs are
+// plain switches there; on any, each wakes the thread where the scheduler
+// puts it, often an idle processor with the decoder's tables out of its
+// caches.
+void BM_StreamedPlayer(benchmark::State& state, bool oneCore) {
     MakePack();
     headless::Reset();
     headless::ResetSound();
     plat::OpenSoundDevice();
+    OneCore pin(oneCore);
     COggStream player;
     for (auto _ : state) {
         player.LoopRequest = 0;
@@ -51,13 +82,13 @@ void BM_StreamedPlayer(benchmark::State& state) {
     headless::ResetSound();
     state.SetLabel("60 s stereo, decoded and mixed");
 }
-// Process processor time: the player decodes on its own thread, and the
-// headless pump waits for it after every chunk, so wall time would count
-// the hand-overs between the two threads as well.
-BENCHMARK(BM_StreamedPlayer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// Process processor time, which counts both threads.
+BENCHMARK_CAPTURE(BM_StreamedPlayer, any_core, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_StreamedPlayer, one_core, true)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-void BM_VorbisfileDecode(benchmark::State& state) {
+void BM_VorbisfileDecode(benchmark::State& state, bool oneCore) {
     MakePack();
+    OneCore pin(oneCore);
     std::vector<char> buffer(4096);
     for (auto _ : state) {
         SoundPackSource source;
@@ -74,7 +105,8 @@ void BM_VorbisfileDecode(benchmark::State& state) {
     }
     state.SetLabel("60 s stereo, ov_read alone");
 }
-BENCHMARK(BM_VorbisfileDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_VorbisfileDecode, any_core, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_VorbisfileDecode, one_core, true)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 constexpr uint32_t BLOCK_FRAMES = 1024;
 constexpr uint32_t SOURCE_BYTES = 44'100 * 4;  // one second of stereo
@@ -137,4 +169,30 @@ BENCHMARK(BM_SdlMix)->Arg(1)->Arg(4)->Arg(8)->Arg(16);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nCPU time over the peer's, from the medians (below 1: faster)\n");
+    char line[96];
+    for (const char* where : {"any_core", "one_core"}) {
+        std::snprintf(line, sizeof line, "streamed player / ov_read loop, %s", where);
+        std::printf("%-46s", line);
+        std::snprintf(line, sizeof line, "BM_StreamedPlayer/%s", where);
+        const std::string ours = line;
+        std::snprintf(line, sizeof line, "BM_VorbisfileDecode/%s", where);
+        MedianReporter::PrintRatio(reporter.Ratio(ours, line));
+        std::printf("   (goal at most 1.1)\n");
+    }
+    for (int buffers : {1, 4, 8, 16}) {
+        std::snprintf(line, sizeof line, "our mixer / SDL_MixAudioFormat, %d playing", buffers);
+        std::printf("%-46s", line);
+        std::snprintf(line, sizeof line, "BM_OurMixer/%d", buffers);
+        const std::string ours = line;
+        std::snprintf(line, sizeof line, "BM_SdlMix/%d", buffers);
+        MedianReporter::PrintRatio(reporter.Ratio(ours, line));
+        std::printf("\n");
+    }
+    benchmark::Shutdown();
+    return 0;
+}
