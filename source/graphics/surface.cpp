@@ -67,6 +67,53 @@ void KeyedRow(uint8_t* d, const uint8_t* s, int count, int bytes, uint32_t key, 
     for (; x < count; ++x)
         if (ReadPixel(s + 3 * x, 3) != key) std::memcpy(d + 3 * x, s + 3 * x, 3);
 }
+// The rows of a fill: the value stored straight, sixteen bytes at a time
+// (a 48-byte pattern at 3 bytes a pixel).
+struct FillPattern {
+    uint8_t bytes[48];
+    FillPattern(int pixelBytes, uint32_t value) {
+        for (int i = 0; i < 48; ++i) bytes[i] = uint8_t(value >> (8 * (i % pixelBytes)));
+    }
+};
+void FillRow(uint8_t* d, int total, const FillPattern& p, bool threeBytes) {
+    int i = 0;
+#if defined(__x86_64__)
+    if (!threeBytes && total >= 1024) {
+        // The processor's string store: over a long run it writes whole
+        // cache lines without reading them first; it is slow to start, so
+        // short rows take the vector loop.
+        uint32_t value;
+        std::memcpy(&value, p.bytes, 4);
+        size_t words = static_cast<size_t>(total) / 4;
+        uint8_t* at = d;
+        asm volatile("rep stosl" : "+D"(at), "+c"(words) : "a"(value) : "memory");
+        i = total & ~3;
+    }
+#endif
+#if defined(__SSE2__)
+    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.bytes));
+    if (!threeBytes) {
+        for (; i + 64 <= total; i += 64) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), p0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16), p0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 32), p0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 48), p0);
+        }
+        for (; i + 16 <= total; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), p0);
+    } else {
+        const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.bytes + 16));
+        const __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.bytes + 32));
+        for (; i + 48 <= total; i += 48) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), p0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16), p1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 32), p2);
+        }
+    }
+#endif
+    // What is left: under 48 bytes, from a whole pattern on.
+    for (; i < total; ++i) d[i] = p.bytes[i % 48];
+}
+
 // One row of a doubling stretch of 32-bit pixels: each pixel twice.
 void DoubledRow(uint8_t* d, const uint8_t* s, int count) {
     int x = 0;
@@ -207,17 +254,19 @@ SurfaceResult MemSurface::Blt(const plat::Rect* dstRect, MemSurface* src, const 
     const int dw = d.right - d.left, dh = d.bottom - d.top;
 
     if (flags & BLIT_COLOUR_FILL) {
-        // One pixel, doubled along the first row; the other rows copy it.
-        const size_t rowBytes = static_cast<size_t>(dw) * bytes;
-        uint8_t* first = Row(d.top) + static_cast<ptrdiff_t>(d.left) * bytes;
-        WritePixel(first, bytes, fill);
-        for (size_t done = bytes; done < rowBytes;) {
-            size_t n = std::min(done, rowBytes - done);
-            std::memcpy(first + done, first, n);
-            done += n;
+        // The value as a pixel writes it: 2, 3 or 4 of its bytes.
+        uint8_t pixel[4] = {};
+        WritePixel(pixel, bytes, fill);
+        uint32_t value;
+        std::memcpy(&value, pixel, 4);
+        const FillPattern pattern(bytes, value);
+        // Rows without padding between them are one run of whole pixels.
+        if (d.left == 0 && dw == width_ && pitch_ == dw * bytes) {
+            FillRow(Row(d.top), pitch_ * dh, pattern, bytes == 3);
+            return SurfaceResult::Ok;
         }
-        for (int y = d.top + 1; y < d.bottom; ++y)
-            std::memcpy(Row(y) + static_cast<ptrdiff_t>(d.left) * bytes, first, rowBytes);
+        for (int y = d.top; y < d.bottom; ++y)
+            FillRow(Row(y) + static_cast<ptrdiff_t>(d.left) * bytes, dw * bytes, pattern, bytes == 3);
         return SurfaceResult::Ok;
     }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace pixeltest;
 
@@ -137,6 +138,38 @@ TEST_F(SurfaceTest, ClsOfTheWholeSurfaceUsesTheAttachedSurfacesOwnSize) {
     w.Unlock();
     w.Detach();
     big->Release();
+}
+
+TEST_F(SurfaceTest, AFillWritesItsValueOverItsRectangleAndNothingElse) {
+    // Rows shorter and longer than 1 KB at each depth, back to back and
+    // padded, the whole surface and an inner rectangle.
+    constexpr uint8_t GUARD = 0xA5;
+    constexpr uint32_t VALUE = 0xAB123456;
+    for (uint32_t bpp : {16u, 24u, 32u})
+        for (int width : {5, 37, 700})
+            for (int pad : {0, 12})
+                for (bool whole : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << bpp << " bits, " << width << " wide, pad " << pad
+                                                    << (whole ? ", whole" : ", inside"));
+                    const int bytes = int(bpp / 8), pitch = width * bytes + pad, height = 3;
+                    std::vector<uint8_t> memory(size_t(pitch) * height + 32, GUARD);
+                    MemSurface* s = MemSurface::Wrap(memory.data() + 16, width, height, pitch, bpp);
+                    ASSERT_NE(s, nullptr);
+                    const plat::Rect r = whole ? plat::Rect{0, 0, width, height} : plat::Rect{1, 1, width - 1, 3};
+                    ASSERT_EQ(s->Blt(&r, nullptr, nullptr, BLIT_COLOUR_FILL, VALUE), SurfaceResult::Ok);
+                    for (size_t i = 0; i < memory.size(); ++i) {
+                        uint8_t want = GUARD;
+                        const long at = long(i) - 16;
+                        if (at >= 0 && at < long(pitch) * height) {
+                            const int y = int(at / pitch), x = int(at % pitch) / bytes, b = int(at % pitch) % bytes;
+                            if (int(at % pitch) < width * bytes && x >= r.left && x < r.right && y >= r.top &&
+                                y < r.bottom)
+                                want = uint8_t(VALUE >> (8 * b));
+                        }
+                        ASSERT_EQ(memory[i], want) << "byte " << i - 16;
+                    }
+                    s->Release();
+                }
 }
 
 TEST_F(SurfaceTest, RectanglesOutsideTheSurfacesAreRefused) {
