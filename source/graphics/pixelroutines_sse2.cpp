@@ -90,8 +90,10 @@ struct Channels16 {
 
 // Below a = 254 every covered pixel is mixed, even at a = 0 (where each
 // non-zero channel byte drops by 1); at 254 the pixel takes the colour.
-// Uncovered pixels (mask 0) are left alone. The pad byte of a 32-bit pixel
-// is kept.
+// Uncovered pixels (mask 0) are left alone. The pad byte of a covered 32-bit
+// pixel carries no colour and nothing reads it: the loop over sixteen pixels
+// mixes or sets it with the channel bytes, as the plain form does; the
+// others keep it.
 int MaskFill24Mmx(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* dest, int dx, int dy,
                   uint32_t colour, uint32_t opacity) {
     if (w == 0 || h == 0) return 1;
@@ -121,6 +123,54 @@ int MaskFill24Mmx(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* d
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi32(255);
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i max = _mm_set1_epi16(255);
+    // The colour's channels, one 16-bit lane each, for two pixels.
+    const __m128i c16 = _mm_unpacklo_epi8(cvec, zero);
+    // Eight pixels through their eight mask bytes, without a branch: each
+    // pixel is (c x f + p x g) >> 8 with f = a and g = 255 - a, except that
+    // an uncovered pixel (mask 0) takes f = 0 and g = 256, which keeps it,
+    // and a pixel at a = 254 takes f = 256 and g = 0, which gives the colour.
+    auto eight = [&](uint8_t* p, const uint8_t* m8) {
+        const __m128i m16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m8)), zero);
+        __m128i f16 = _mm_srli_epi16(_mm_mullo_epi16(m16, op), 8);
+        __m128i g16 = _mm_sub_epi16(_mm_sub_epi16(max, f16), _mm_cmpeq_epi16(m16, zero));
+        if (opacity == 255) {
+            const __m128i whole = _mm_cmpeq_epi16(m16, max);  // a = 254 exactly there
+            f16 = _mm_sub_epi16(f16, _mm_add_epi16(whole, whole));
+            g16 = _mm_add_epi16(g16, whole);
+        }
+        const __m128i fl = _mm_unpacklo_epi16(f16, f16), fh = _mm_unpackhi_epi16(f16, f16);
+        const __m128i gl = _mm_unpacklo_epi16(g16, g16), gh = _mm_unpackhi_epi16(g16, g16);
+        const __m128i f[4] = {_mm_unpacklo_epi32(fl, fl), _mm_unpackhi_epi32(fl, fl), _mm_unpacklo_epi32(fh, fh),
+                              _mm_unpackhi_epi32(fh, fh)};
+        const __m128i g[4] = {_mm_unpacklo_epi32(gl, gl), _mm_unpackhi_epi32(gl, gl), _mm_unpacklo_epi32(gh, gh),
+                              _mm_unpackhi_epi32(gh, gh)};
+        for (int half = 0; half < 2; ++half) {
+            const __m128i dv = Load(p + 16 * half);
+            const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(c16, f[2 * half]),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), g[2 * half]));
+            const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(c16, f[2 * half + 1]),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), g[2 * half + 1]));
+            Store(p + 16 * half, _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+        }
+    };
+    // Four pixels, for the rest of a row.
+    auto four = [&](uint8_t* p, uint32_t m4) {
+        const __m128i dv = Load(p);
+        // a reaches 254 only for mask 255 at opacity 255.
+        if (m4 == 0xFFFFFFFFu && opacity == 255) {
+            Store(p, Select(rgb, cvec, dv));
+            return;
+        }
+        const __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero);
+        const __m128i a16 = _mm_srli_epi16(_mm_mullo_epi16(m16, op), 8);
+        __m128i r = Mix4(cvec, dv, a16);
+        const __m128i m32 = _mm_unpacklo_epi16(m16, zero);
+        if (opacity == 255) r = Select(_mm_cmpeq_epi32(m32, full), cvec, r);
+        if ((m4 - 0x01010101u) & ~m4 & 0x80808080u)  // some mask byte is 0
+            r = Select(_mm_cmpeq_epi32(m32, zero), dv, r);
+        Store(p, Select(rgb, r, dv));
+    };
 #endif
     for (int y = 0; y < b.h; ++y) {
         const uint8_t* mrow = mask->Row(uint32_t(b.sy + y)) + b.sx;
@@ -128,33 +178,23 @@ int MaskFill24Mmx(const CAlphaMask* mask, int sx, int sy, int w, int h, CDDS7* d
         int x = 0;
 #if defined(__SSE2__)
         if (step == 4) {
-            for (; x + 4 <= b.w; x += 4) {
-                if (x + 8 <= b.w) {
-                    uint64_t m8;
-                    std::memcpy(&m8, mrow + x, 8);
-                    if (!m8) {
-                        x += 4;
-                        continue;
-                    }
-                }
-                uint32_t m4;
-                std::memcpy(&m4, mrow + x, 4);
-                if (!m4) continue;
-                uint8_t* p = d + 4 * x;
-                __m128i dv = Load(p);
-                // a reaches 254 only for mask 255 at opacity 255.
-                if (m4 == 0xFFFFFFFFu && opacity == 255) {
-                    Store(p, Select(rgb, cvec, dv));
+            // Sixteen mask bytes at a time: uncovered runs are passed over
+            // whole, the rest four pixels at a time.
+            for (; x + 16 <= b.w; x += 16) {
+                const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mrow + x));
+                const int empty = _mm_movemask_epi8(_mm_cmpeq_epi8(m, zero));
+                if (empty == 0xFFFF) continue;
+                if (opacity == 255 && _mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_set1_epi8(-1))) == 0xFFFF) {
+                    for (int k = 0; k < 4; ++k) Store(d + 4 * x + 16 * k, cvec);
                     continue;
                 }
-                __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero);
-                __m128i a16 = _mm_srli_epi16(_mm_mullo_epi16(m16, op), 8);
-                __m128i r = Mix4(cvec, dv, a16);
-                __m128i m32 = _mm_unpacklo_epi16(m16, zero);
-                if (opacity == 255) r = Select(_mm_cmpeq_epi32(m32, full), cvec, r);
-                if ((m4 - 0x01010101u) & ~m4 & 0x80808080u)  // some mask byte is 0
-                    r = Select(_mm_cmpeq_epi32(m32, zero), dv, r);
-                Store(p, Select(rgb, r, dv));
+                if ((empty & 0xFF) != 0xFF) eight(d + 4 * x, mrow + x);
+                if ((empty >> 8) != 0xFF) eight(d + 4 * x + 32, mrow + x + 8);
+            }
+            for (; x + 4 <= b.w; x += 4) {
+                uint32_t m4;
+                std::memcpy(&m4, mrow + x, 4);
+                if (m4) four(d + 4 * x, m4);
             }
         }
 #endif
@@ -286,6 +326,17 @@ int CrossFadeBlit24Mmx(CDDS7* first, const plat::Rect* firstRect, CDDS7* second,
 // ------------------------------------------------------------------ colour fade
 
 namespace {
+#if defined(__SSE2__)
+// p x (256 - f) + tf, >> 8, on 16 bytes, with the colour's part tf = t x f
+// worked out once for the low and the high eight bytes.
+inline __m128i TowardFixed(__m128i p, __m128i tfLo, __m128i tfHi, __m128i g) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), g), tfLo);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), g), tfHi);
+    return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+}
+#endif
+
 template <int Bytes>
 int ColourFadeSimd(CDDS7* dest, const plat::Rect* rect, uint32_t level, uint32_t colour, CDDS7* source) {
     Locked ld(dest), own(source && source != dest ? source : nullptr);
@@ -298,21 +349,40 @@ int ColourFadeSimd(CDDS7* dest, const plat::Rect* rect, uint32_t level, uint32_t
     // 2, 3 and 4 bytes each.
     uint8_t pattern[48];
     for (int i = 0; i < 48; ++i) pattern[i] = uint8_t(colour >> (8 * (i % Bytes)));
-#if defined(__SSE2__)
-    const __m128i fv = _mm_set1_epi16(static_cast<int16_t>(f)), gv = _mm_set1_epi16(static_cast<int16_t>(g));
-    const __m128i pv[3] = {Load(pattern), Load(pattern + 16), Load(pattern + 32)};
-    [[maybe_unused]] const Channels16 ch(DisplayPixelFormat);
-#endif
     const int bytes = (r.right - r.left) * Bytes;
+#if defined(__SSE2__)
+    const __m128i gv = _mm_set1_epi16(static_cast<int16_t>(g));
+    [[maybe_unused]] const Channels16 ch(DisplayPixelFormat);
+    // The colour times the level, per 16-bit lane: at 4 bytes one pattern
+    // serves every vector; at 3 the pattern turns over every 48 bytes.
+    __m128i tfLo[3], tfHi[3];
+    for (int k = 0; k < 3; ++k) {
+        const __m128i t = Load(pattern + 16 * k), fv = _mm_set1_epi16(static_cast<int16_t>(f));
+        tfLo[k] = _mm_mullo_epi16(_mm_unpacklo_epi8(t, _mm_setzero_si128()), fv);
+        tfHi[k] = _mm_mullo_epi16(_mm_unpackhi_epi8(t, _mm_setzero_si128()), fv);
+    }
+    const __m128i t16 = Load(pattern), fv = _mm_set1_epi16(static_cast<int16_t>(f));
+#endif
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* pd = ld.At(r.left, y);
         const uint8_t* ps = ls.At(r.left, y);
         int i = 0;
 #if defined(__SSE2__)
-        for (; i + 16 <= bytes; i += 16) {
-            __m128i t = pv[(i / 16) % 3];
-            if constexpr (Bytes == 2) Store(pd + i, ch.Mix(t, Load(ps + i), fv, gv));
-            else Store(pd + i, Mix16Bytes(t, Load(ps + i), fv, gv));
+        if constexpr (Bytes == 2) {
+            for (; i + 16 <= bytes; i += 16) Store(pd + i, ch.Mix(t16, Load(ps + i), fv, gv));
+        } else if constexpr (Bytes == 4) {
+            for (; i + 32 <= bytes; i += 32) {
+                const __m128i a = Load(ps + i), b = Load(ps + i + 16);
+                Store(pd + i, TowardFixed(a, tfLo[0], tfHi[0], gv));
+                Store(pd + i + 16, TowardFixed(b, tfLo[0], tfHi[0], gv));
+            }
+            for (; i + 16 <= bytes; i += 16) Store(pd + i, TowardFixed(Load(ps + i), tfLo[0], tfHi[0], gv));
+        } else {
+            for (; i + 48 <= bytes; i += 48)
+                for (int k = 0; k < 3; ++k)
+                    Store(pd + i + 16 * k, TowardFixed(Load(ps + i + 16 * k), tfLo[k], tfHi[k], gv));
+            for (int k = 0; i + 16 <= bytes; i += 16, ++k)
+                Store(pd + i, TowardFixed(Load(ps + i), tfLo[k], tfHi[k], gv));
         }
 #endif
         if constexpr (Bytes == 2) {

@@ -91,6 +91,13 @@ TEST_P(BlendTest, MaskFillFollowsItsFormsArithmeticOnEveryPixel) {
     const int W = 37, H = 9;
     CAlphaMask mask;
     RandomMask(mask, W, H, 7);
+    // Runs as text has them: whole uncovered and covered stretches, and
+    // halves of them.
+    for (int x = 0; x < W; ++x) {
+        if (x < 32) mask.Row(0)[x] = x < 16 ? 0 : 255;
+        if (x < 8 || (x >= 16 && x < 24)) mask.Row(1)[x] = 0;
+        else if (x >= 24) mask.Row(1)[x] = 255;
+    }
     for (uint32_t opacity : {0u, 1u, 128u, 254u, 255u}) {
         TestSurface dst(W + 6, H + 4, DrawingBpp), before(W + 6, H + 4, DrawingBpp);
         dst.Randomise(opacity + 3);
