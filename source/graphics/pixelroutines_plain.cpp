@@ -35,6 +35,62 @@ plat::Rect WholeOf(CDDS7* s) {
     return {0, 0, static_cast<int32_t>(s->Surface->Width()), static_cast<int32_t>(s->Surface->Height())};
 }
 
+// Whether a row written at `d` reads, further on, what it has written: a
+// destination that starts inside a source row, past its start. Such rows go
+// pixel by pixel, as the arithmetic is written.
+bool WritesAhead(const uint8_t* d, const uint8_t* s, int bytes) { return d > s && d < s + bytes; }
+
+#if defined(__SSE2__)
+inline __m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// The byte blend p + (((t - p) x a) >> 8) on 16 bytes, as
+// (t x a + p x (256 - a)) >> 8, which is the same value (see Toward24).
+inline __m128i Toward8x16(__m128i t, __m128i p, __m128i a, __m128i g) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), a),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), g));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), a),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), g));
+    return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+}
+
+// The 16-bit blend in place (Blend16) on eight pixels, to the bit. With D
+// the difference of the two channel values shifted down to bit 0, the term
+// (((t & M) - (p & M)) x a) >> 8 is (D x a) << (s - 8) for a channel at
+// shift s of 8 or more and (D x a) >> (8 - s), arithmetic, below; D x a
+// fits 16 signed bits, and the rest is exact modulo 2^16, which the final
+// mask keeps.
+struct InPlace16 {
+    __m128i inPlace[3], down[3], shift[3], scale[3];
+    bool up[3];
+    explicit InPlace16(const PixelFormat& f) {
+        const uint8_t shifts[3] = {f.ShiftR, f.ShiftG, f.ShiftB}, masks[3] = {f.MaskR, f.MaskG, f.MaskB};
+        for (int i = 0; i < 3; ++i) {
+            inPlace[i] = _mm_set1_epi16(static_cast<int16_t>(uint32_t(masks[i]) << shifts[i]));
+            down[i] = _mm_set1_epi16(masks[i]);
+            shift[i] = _mm_cvtsi32_si128(shifts[i]);
+            up[i] = shifts[i] >= 8;
+            scale[i] = _mm_cvtsi32_si128(up[i] ? shifts[i] - 8 : 8 - shifts[i]);
+        }
+    }
+    __m128i Blend(__m128i t, __m128i p, __m128i a) const {
+        __m128i out = _mm_setzero_si128();
+        for (int i = 0; i < 3; ++i) {
+            const __m128i d = _mm_sub_epi16(_mm_and_si128(_mm_srl_epi16(t, shift[i]), down[i]),
+                                            _mm_and_si128(_mm_srl_epi16(p, shift[i]), down[i]));
+            const __m128i da = _mm_mullo_epi16(d, a);
+            const __m128i x = up[i] ? _mm_sll_epi16(da, scale[i]) : _mm_sra_epi16(da, scale[i]);
+            out = _mm_or_si128(out, _mm_and_si128(_mm_add_epi16(x, p), inPlace[i]));
+        }
+        return out;
+    }
+};
+#endif
+
 }  // namespace
 
 // ------------------------------------------------------------------ mask fill
@@ -267,11 +323,28 @@ int CrossFadeBlit16(CDDS7* first, const plat::Rect* firstRect, CDDS7* second, co
     if (!PrepareCross(k, first, firstRect, secondRect, dest, destRect, l)) return 0;
     const Masks16 m(DisplayPixelFormat);
     const int32_t f = int32_t(alpha);
+#if defined(__SSE2__)
+    const InPlace16 blend(DisplayPixelFormat);
+    const __m128i av = _mm_set1_epi16(static_cast<int16_t>(alpha));
+    const bool keyed = key <= 0xFFFF;
+    const __m128i kv = _mm_set1_epi16(static_cast<int16_t>(key));
+#endif
     for (int y = 0; y < k.h; ++y) {
         const uint8_t* pa = l.a.At(k.ax, k.ay + y);
         const uint8_t* pb = l.b.At(k.bx, k.by + y);
         uint8_t* pd = l.d->At(k.dx, k.dy + y);
-        for (int x = 0; x < k.w; ++x, pa += 2, pb += 2, pd += 2) {
+        int x = 0;
+#if defined(__SSE2__)
+        if (!WritesAhead(pd, pa, 2 * k.w) && !WritesAhead(pd, pb, 2 * k.w)) {
+            for (; x + 8 <= k.w; x += 8, pa += 16, pb += 16, pd += 16) {
+                const __m128i va = Load(pa);
+                __m128i r = blend.Blend(va, Load(pb), av);
+                if (keyed) r = Select(_mm_cmpeq_epi16(va, kv), Load(pd), r);
+                Store(pd, r);
+            }
+        }
+#endif
+        for (; x < k.w; ++x, pa += 2, pb += 2, pd += 2) {
             uint32_t va = Read16(pa);
             if (va == key) continue;
             Write16(pd, Blend16(va, Read16(pb), f, m));
@@ -286,13 +359,41 @@ int CrossFadeBlit24(CDDS7* first, const plat::Rect* firstRect, CDDS7* second, co
     if (!l.Ok()) return -1;
     CrossBlock k;
     if (!PrepareCross(k, first, firstRect, secondRect, dest, destRect, l)) return 0;
+#if defined(__SSE2__)
+    const __m128i av = _mm_set1_epi16(static_cast<int16_t>(alpha)), gv = _mm_set1_epi16(static_cast<int16_t>(256 - alpha));
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), kv = _mm_set1_epi32(static_cast<int>(key));
+    const bool keyed = key <= 0xFFFFFF;
+#endif
     auto rows = [&](auto bytes) {
         constexpr int B = decltype(bytes)::value;
         for (int y = 0; y < k.h; ++y) {
             const uint8_t* pa = l.a.At(k.ax, k.ay + y);
             const uint8_t* pb = l.b.At(k.bx, k.by + y);
             uint8_t* pd = l.d->At(k.dx, k.dy + y);
-            for (int x = 0; x < k.w; ++x, pa += B, pb += B, pd += B) {
+            int x = 0;
+#if defined(__SSE2__)
+            // Every byte blends alike, so without a key a row is one run of
+            // bytes; with one, pixels of 4 bytes are tested four at a time.
+            if ((B == 4 || !keyed) && !WritesAhead(pd, pa, B * k.w) && !WritesAhead(pd, pb, B * k.w)) {
+                const int bytes = B * k.w;
+                int i = 0;
+                for (; i + 16 <= bytes; i += 16) {
+                    const __m128i va = Load(pa + i);
+                    __m128i r = Toward8x16(va, Load(pb + i), av, gv);
+                    if (B == 4 && keyed) r = Select(_mm_cmpeq_epi32(_mm_and_si128(va, rgb), kv), Load(pd + i), r);
+                    Store(pd + i, r);
+                }
+                if (!keyed) {
+                    for (; i < bytes; ++i) pd[i] = Toward8(pa[i], pb[i], int32_t(alpha));
+                    continue;
+                }
+                x = i / B;
+                pa += i;
+                pb += i;
+                pd += i;
+            }
+#endif
+            for (; x < k.w; ++x, pa += B, pb += B, pd += B) {
                 uint32_t va = LoadPixel<B>(pa);
                 if ((va & 0xFFFFFF) == key) continue;
                 StorePixel<B>(pd, Toward24(va, LoadPixel<B>(pb), alpha));

@@ -240,22 +240,26 @@ TEST_P(BlendTest, AlphaDrawFollowsItsFormsArithmeticOnEveryPixel) {
 TEST_P(BlendTest, CrossFadeFollowsItsFormsArithmeticOnEveryPixel) {
     const int W = 29, H = 5;
     for (uint32_t alpha : {0u, 77u, 128u, 255u}) {
-        TestSurface a(W, H, DrawingBpp), b(W, H, DrawingBpp), d(W, H, DrawingBpp);
-        a.Randomise(1);
-        b.Randomise(2);
-        d.Randomise(3);
-        const uint32_t key = a.Get(4, 2);  // one pixel of the first picture is the key
-        plat::Rect r{0, 0, W, H};
-        ASSERT_EQ(CrossFadeBlit(&a.wrapper, &r, &b.wrapper, &r, alpha, key, &d.wrapper, &r), 0);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                uint32_t va = a.Get(x, y), vb = b.Get(x, y), want;
-                if (mmx_) want = RefMix(va, vb, alpha, 256);
-                else want = va == key ? d.Get(x, y) : RefPlain(va, vb, int(alpha));
-                if (!mmx_ && va == key) continue;  // left as it was
-                ASSERT_EQ(d.Get(x, y), want) << "alpha " << alpha << " at " << x << "," << y;
-            }
-        EXPECT_TRUE(d.CanariesIntact());
+        for (bool keyed : {true, false}) {
+            TestSurface a(W, H, DrawingBpp), b(W, H, DrawingBpp), d(W, H, DrawingBpp);
+            a.Randomise(1);
+            b.Randomise(2);
+            d.Randomise(3);
+            // One pixel of the first picture is the key, or none.
+            const uint32_t key = keyed ? a.Get(4, 2) : 0xFFFFFFFFu;
+            plat::Rect r{0, 0, W, H};
+            ASSERT_EQ(CrossFadeBlit(&a.wrapper, &r, &b.wrapper, &r, alpha, key, &d.wrapper, &r), 0);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    uint32_t va = a.Get(x, y), vb = b.Get(x, y), want;
+                    if (mmx_) want = RefMix(va, vb, alpha, 256);
+                    else want = va == key ? d.Get(x, y) : RefPlain(va, vb, int(alpha));
+                    if (!mmx_ && va == key) continue;  // left as it was
+                    ASSERT_EQ(d.Get(x, y), want) << "alpha " << alpha << (keyed ? ", keyed" : "") << " at " << x << ","
+                                                 << y;
+                }
+            EXPECT_TRUE(d.CanariesIntact());
+        }
     }
 }
 
