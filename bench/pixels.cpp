@@ -1,11 +1,13 @@
 // The pixel routines at 640x480 and each drawing depth, beside pixman and
-// SDL's blitters doing the same work on the same picture memory. After the
-// runs a table gives each of our forms' time over each library's.
+// SDL's blitters doing the same work on the same picture memory; where a
+// library has nothing that does that work, it has no entry. After the runs a
+// table gives each of our forms' time over each library's, from the medians.
 #include "graphics/glyphfont.h"
 #include "graphics/mask.h"
 #include "graphics/pixelformat.h"
 #include "graphics/pixelroutines.h"
 #include "graphics/surface.h"
+#include "medians.h"
 #include "shell/sjis.h"
 
 #include <SDL.h>
@@ -13,6 +15,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -103,26 +106,43 @@ struct Mask {
         pixman_image_unref(image);
         SDL_FreeSurface(argb);
     }
+    Mask(const Mask&) = delete;
+    Mask& operator=(const Mask&) = delete;
 };
+
+// The battle map's blend mask under the picture: set in a band of squares,
+// as terrain that lets sprites show through lies in patches.
+std::vector<uint8_t> BlendBand() {
+    std::vector<uint8_t> band(size_t(W) * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) band[size_t(y) * W + x] = ((x / 32 + y / 32) % 3 == 0) ? 1 : 0;
+    return band;
+}
 
 struct Scene {
     const Depth& depth;
-    Picture a, b, dst, half;
-    Mask text, alpha;
+    Picture a, b, dst, half, small, colour;
+    Mask text, alpha, halfAlpha;
+    std::vector<uint8_t> blend = BlendBand();
     Scene(const Depth& d)
-        : depth(d), a(d, W, H, 1), b(d, W, H, 2), dst(d, W, H, 3), half(d, W / 2, H / 2, 4), text(600, 80, true, 0x20C0FF),
-          alpha(W, H, false, 0x808080) {}
+        : depth(d), a(d, W, H, 1), b(d, W, H, 2), dst(d, W, H, 3), half(d, W / 2, H / 2, 4), small(d, 400, 300, 5),
+          colour(d, W, H, 6), text(600, 80, true, 0x20C0FF), alpha(W, H, false, 0x808080),
+          halfAlpha(W, H, false, 0x808080) {
+        // Black with holes of the key colour 0 in the first picture, for the
+        // keyed forms; the colour fade's target for SDL's blended copy.
+        for (int y = 0; y < H; y += 7) std::memset(a.bits.data() + size_t(y) * a.pitch, 0, size_t(W) * (d.bpp / 8) / 2);
+        colour.wrapper.Cls(0, nullptr);
+        // The half alpha draw's opacity (160) put into the libraries' mask once.
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) halfAlpha.mask.Row(y)[x] = uint8_t((alpha.mask.Row(y)[x] * 160) >> 8);
+    }
 };
 
 Scene& SceneFor(int index) {
     static std::unique_ptr<Scene> scenes[3];
-    if (!scenes[index]) {
-        DisplayPixelFormat = PixelFormatOf(DEPTHS[index].layout);
-        DrawingBpp = DEPTHS[index].bpp;
-        scenes[index] = std::make_unique<Scene>(DEPTHS[index]);
-    }
     DisplayPixelFormat = PixelFormatOf(DEPTHS[index].layout);
     DrawingBpp = DEPTHS[index].bpp;
+    if (!scenes[index]) scenes[index] = std::make_unique<Scene>(DEPTHS[index]);
     return *scenes[index];
 }
 
@@ -133,17 +153,33 @@ pixman_image_t* Solid(uint32_t argb) {
 }
 
 using Body = void (*)(Scene&, bool simd);
+using Peer = void (*)(Scene&);
 struct Op {
     const char* name;
     Body ours;
     bool hasSimd;
-    void (*pixman)(Scene&);
-    void (*sdl)(Scene&);
+    Peer pixman;  // null: pixman has nothing doing this work
+    Peer sdl;     // the same for SDL
 };
 
 const plat::Rect FULL{0, 0, W, H};
 
+void Copy(pixman_image_t* from, pixman_image_t* to) {
+    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, W, H);
+}
+
+// Nearest-neighbour scaling of `from` onto the whole of `to`'s w x h corner.
+void PixmanScaled(pixman_image_t* from, int fw, int fh, pixman_image_t* to, int w, int h) {
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(double(fw) / w), pixman_double_to_fixed(double(fh) / h));
+    pixman_image_set_transform(from, &t);
+    pixman_image_set_filter(from, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, w, h);
+    pixman_image_set_transform(from, nullptr);
+}
+
 const Op OPS[] = {
+    // The transitions' cross-fade without a key, as it runs full screen.
     {"crossfade",
      [](Scene& s, bool simd) {
          SelectPixelRoutinesFor(s.depth.bpp, simd);
@@ -152,7 +188,7 @@ const Op OPS[] = {
      true,
      [](Scene& s) {
          pixman_image_t* m = Solid(100u << 24);
-         pixman_image_composite32(PIXMAN_OP_SRC, s.b.image, nullptr, s.dst.image, 0, 0, 0, 0, 0, 0, W, H);
+         Copy(s.b.image, s.dst.image);
          pixman_image_composite32(PIXMAN_OP_OVER, s.a.image, m, s.dst.image, 0, 0, 0, 0, 0, 0, W, H);
          pixman_image_unref(m);
      },
@@ -161,8 +197,18 @@ const Op OPS[] = {
          SDL_SetSurfaceBlendMode(s.a.sdl, SDL_BLENDMODE_BLEND);
          SDL_SetSurfaceAlphaMod(s.a.sdl, 100);
          SDL_BlitSurface(s.a.sdl, nullptr, s.dst.sdl, nullptr);
+         SDL_SetSurfaceAlphaMod(s.a.sdl, 255);
          SDL_SetSurfaceBlendMode(s.a.sdl, SDL_BLENDMODE_NONE);
      }},
+    // With a colour key: only the plain forms test it.
+    {"crossfade+key",
+     [](Scene& s, bool) {
+         SelectPixelRoutinesFor(s.depth.bpp, false);
+         CrossFadeBlit(&s.a.wrapper, &FULL, &s.b.wrapper, &FULL, 100, 0, &s.dst.wrapper, &FULL);
+     },
+     false, nullptr, nullptr},
+    // From a picture toward black; SDL blends a black picture over a copy at
+    // the level's alpha.
     {"colourfade",
      [](Scene& s, bool simd) {
          SelectPixelRoutinesFor(s.depth.bpp, simd);
@@ -171,15 +217,17 @@ const Op OPS[] = {
      true,
      [](Scene& s) {
          pixman_image_t* c = Solid(100u << 24);
-         pixman_image_composite32(PIXMAN_OP_SRC, s.a.image, nullptr, s.dst.image, 0, 0, 0, 0, 0, 0, W, H);
+         Copy(s.a.image, s.dst.image);
          pixman_image_composite32(PIXMAN_OP_OVER, c, nullptr, s.dst.image, 0, 0, 0, 0, 0, 0, W, H);
          pixman_image_unref(c);
      },
      [](Scene& s) {
          SDL_BlitSurface(s.a.sdl, nullptr, s.dst.sdl, nullptr);
-         SDL_Rect r{0, 0, W, H};
-         SDL_FillRect(s.dst.sdl, &r, 0);  // SDL has no blended fill of a surface: a plain fill stands in
+         SDL_SetSurfaceBlendMode(s.colour.sdl, SDL_BLENDMODE_BLEND);
+         SDL_SetSurfaceAlphaMod(s.colour.sdl, 100);
+         SDL_BlitSurface(s.colour.sdl, nullptr, s.dst.sdl, nullptr);
      }},
+    // Four lines of text.
     {"maskfill",
      [](Scene& s, bool simd) {
          SelectPixelRoutinesFor(s.depth.bpp, simd);
@@ -200,6 +248,14 @@ const Op OPS[] = {
              SDL_BlitSurface(s.text.argb, &from, s.dst.sdl, &to);
          }
      }},
+    // The outline of the same text.
+    {"maskedge",
+     [](Scene& s, bool simd) {
+         SelectPixelRoutinesFor(s.depth.bpp, simd);
+         for (int line = 0; line < 4; ++line)
+             MaskEdgeBlit(&s.text.mask, 0, line * 20, 600, 20, &s.dst.wrapper, 20, 100 + line * 24, 0x000000, 160);
+     },
+     false, nullptr, nullptr},
     {"alphadraw",
      [](Scene& s, bool simd) {
          SelectPixelRoutinesFor(s.depth.bpp, simd);
@@ -210,6 +266,22 @@ const Op OPS[] = {
          pixman_image_composite32(PIXMAN_OP_OVER, s.a.image, s.alpha.image, s.dst.image, 0, 0, 0, 0, 0, 0, W, H);
      },
      [](Scene& s) { SDL_BlitSurface(s.alpha.argb, nullptr, s.dst.sdl, nullptr); }},
+    // The half alpha draw: opacity 160. pixman takes a mask with it applied
+    // once; SDL applies it as the surface's alpha modulation.
+    {"halfalpha",
+     [](Scene& s, bool simd) {
+         SelectPixelRoutinesFor(s.depth.bpp, simd);
+         AlphaDraw(&s.a.wrapper, &s.alpha.mask, 160, 0, 0, W, H, &s.dst.wrapper, 0, 0);
+     },
+     true,
+     [](Scene& s) {
+         pixman_image_composite32(PIXMAN_OP_OVER, s.a.image, s.halfAlpha.image, s.dst.image, 0, 0, 0, 0, 0, 0, W, H);
+     },
+     [](Scene& s) {
+         SDL_SetSurfaceAlphaMod(s.alpha.argb, 160);
+         SDL_BlitSurface(s.alpha.argb, nullptr, s.dst.sdl, nullptr);
+         SDL_SetSurfaceAlphaMod(s.alpha.argb, 255);
+     }},
     {"additive",
      [](Scene& s, bool) { AdditiveBlit(&FULL, &FULL, &s.dst.wrapper, &s.a.wrapper); },
      false,
@@ -219,40 +291,105 @@ const Op OPS[] = {
          SDL_BlitSurface(s.a.sdl, nullptr, s.dst.sdl, nullptr);
          SDL_SetSurfaceBlendMode(s.a.sdl, SDL_BLENDMODE_NONE);
      }},
+    // Every channel doubled, capped: the libraries copy and add the picture
+    // onto itself.
+    {"bright",
+     [](Scene& s, bool simd) {
+         SelectPixelRoutinesFor(s.depth.bpp, simd);
+         BrightBlit(&FULL, &FULL, &s.dst.wrapper, &s.a.wrapper);
+     },
+     false,
+     [](Scene& s) {
+         Copy(s.a.image, s.dst.image);
+         pixman_image_composite32(PIXMAN_OP_ADD, s.a.image, nullptr, s.dst.image, 0, 0, 0, 0, 0, 0, W, H);
+     },
+     [](Scene& s) {
+         SDL_BlitSurface(s.a.sdl, nullptr, s.dst.sdl, nullptr);
+         SDL_SetSurfaceBlendMode(s.a.sdl, SDL_BLENDMODE_ADD);
+         SDL_BlitSurface(s.a.sdl, nullptr, s.dst.sdl, nullptr);
+         SDL_SetSurfaceBlendMode(s.a.sdl, SDL_BLENDMODE_NONE);
+     }},
+    // Colour filter mode 8, every channel x 0.8: pixman through a solid mask
+    // of 204 per channel, SDL through its colour modulation.
+    {"filter8",
+     [](Scene& s, bool simd) {
+         SelectPixelRoutinesFor(s.depth.bpp, simd);
+         ColourFilterBlit(8, &FULL, &s.a.wrapper, &s.dst.wrapper);
+     },
+     false,
+     [](Scene& s) {
+         pixman_image_t* m = Solid(0xFFCCCCCC);
+         pixman_image_set_component_alpha(m, 1);
+         pixman_image_composite32(PIXMAN_OP_SRC, s.a.image, m, s.dst.image, 0, 0, 0, 0, 0, 0, W, H);
+         pixman_image_unref(m);
+     },
+     [](Scene& s) {
+         SDL_SetSurfaceColorMod(s.a.sdl, 204, 204, 204);
+         SDL_BlitSurface(s.a.sdl, nullptr, s.dst.sdl, nullptr);
+         SDL_SetSurfaceColorMod(s.a.sdl, 255, 255, 255);
+     }},
+    // Mode 1, the column pattern: nothing in the libraries does it.
+    {"filter1",
+     [](Scene& s, bool simd) {
+         SelectPixelRoutinesFor(s.depth.bpp, simd);
+         ColourFilterBlit(1, &FULL, &s.a.wrapper, &s.dst.wrapper);
+     },
+     false, nullptr, nullptr},
+    // Sprite mode 15 over the map's blend band at half opacity.
+    {"translucent",
+     [](Scene& s, bool) {
+         BlendMaskView view{s.blend.data(), W, W, H};
+         TranslucentShapeBlit(&FULL, &FULL, &s.dst.wrapper, &s.a.wrapper, view, 0, 0, 128);
+     },
+     false, nullptr, nullptr},
+    // Key 0. pixman has no colour key.
     {"keyedcopy",
      [](Scene& s, bool) {
          s.a.wrapper.SetColorKey(0);
          s.a.wrapper.Draw(s.dst.wrapper, 0, 0, &FULL);
      },
-     false,
-     [](Scene& s) { pixman_image_composite32(PIXMAN_OP_SRC, s.a.image, nullptr, s.dst.image, 0, 0, 0, 0, 0, 0, W, H); },
+     false, nullptr,
      [](Scene& s) {
          SDL_SetColorKey(s.a.sdl, SDL_TRUE, 0);
          SDL_BlitSurface(s.a.sdl, nullptr, s.dst.sdl, nullptr);
          SDL_SetColorKey(s.a.sdl, SDL_FALSE, 0);
      }},
+    // pixman's own fill works at 16 and 32 bits only; its rectangle fill
+    // takes every format.
     {"fill",
      [](Scene& s, bool) { s.dst.wrapper.Cls(0x123456, nullptr); },
      false,
      [](Scene& s) {
-         pixman_fill(reinterpret_cast<uint32_t*>(s.dst.bits.data()), s.dst.pitch / 4, int(s.depth.bpp), 0, 0, W, H,
-                     0x123456);
+         pixman_color_t c{0x1212, 0x3434, 0x5656, 0xFFFF};
+         pixman_rectangle16_t r{0, 0, W, H};
+         pixman_image_fill_rectangles(PIXMAN_OP_SRC, s.dst.image, &c, 1, &r);
      },
      [](Scene& s) { SDL_FillRect(s.dst.sdl, nullptr, 0x123456); }},
     {"stretch2x",
      [](Scene& s, bool) { s.dst.surface->Blt(&FULL, s.half.surface, nullptr, BLIT_WAIT); },
-     false,
-     [](Scene& s) {
-         pixman_transform_t t;
-         pixman_transform_init_scale(&t, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
-         pixman_image_set_transform(s.half.image, &t);
-         pixman_image_set_filter(s.half.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
-         pixman_image_composite32(PIXMAN_OP_SRC, s.half.image, nullptr, s.dst.image, 0, 0, 0, 0, 0, 0, W, H);
-         pixman_image_set_transform(s.half.image, nullptr);
-     },
+     false, [](Scene& s) { PixmanScaled(s.half.image, W / 2, H / 2, s.dst.image, W, H); },
      [](Scene& s) {
          SDL_Rect to{0, 0, W, H};
          SDL_BlitScaled(s.half.sdl, nullptr, s.dst.sdl, &to);
+     }},
+    // 400x300 to the whole screen (1.6 times).
+    {"stretch1.6x",
+     [](Scene& s, bool) { s.dst.surface->Blt(&FULL, s.small.surface, nullptr, BLIT_WAIT); },
+     false, [](Scene& s) { PixmanScaled(s.small.image, 400, 300, s.dst.image, W, H); },
+     [](Scene& s) {
+         SDL_Rect to{0, 0, W, H};
+         SDL_BlitScaled(s.small.sdl, nullptr, s.dst.sdl, &to);
+     }},
+    // The whole screen to a quarter of it.
+    {"shrink0.5x",
+     [](Scene& s, bool) {
+         const plat::Rect quarter{0, 0, W / 2, H / 2};
+         s.dst.surface->Blt(&quarter, s.a.surface, nullptr, BLIT_WAIT);
+     },
+     false, [](Scene& s) { PixmanScaled(s.a.image, W, H, s.dst.image, W / 2, H / 2); },
+     [](Scene& s) {
+         SDL_Rect to{0, 0, W / 2, H / 2};
+         SDL_BlitScaled(s.a.sdl, nullptr, s.dst.sdl, &to);
      }},
 };
 
@@ -263,7 +400,7 @@ void RunOurs(benchmark::State& state, const Op* op, int depth, bool simd) {
         benchmark::ClobberMemory();
     }
 }
-void RunLibrary(benchmark::State& state, void (*body)(Scene&), int depth) {
+void RunLibrary(benchmark::State& state, Peer body, int depth) {
     Scene& s = SceneFor(depth);
     for (auto _ : state) {
         body(s);
@@ -271,18 +408,22 @@ void RunLibrary(benchmark::State& state, void (*body)(Scene&), int depth) {
     }
 }
 
-// Keeps each run's time per iteration by name, for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                std::string name = r.benchmark_name();
-                times[name.substr(0, name.find("/min_time"))] = r.GetAdjustedRealTime();
-            }
-    }
+std::string BenchName(const Op& op, uint32_t bpp, const char* form) {
+    return std::string(op.name) + "/" + std::to_string(bpp) + "/" + form;
+}
+
+// The rows the goals are set for: our form over the library's (pixman, or
+// the faster of the two).
+struct Goal {
+    const char* op;
+    uint32_t bpp;
+    const char* form;
+    bool fasterOfTwo;
+    double most;
+};
+const Goal GOALS[] = {
+    {"colourfade", 32, "simd", false, 1.0}, {"maskfill", 32, "simd", false, 1.0}, {"fill", 32, "plain", false, 1.0},
+    {"crossfade", 32, "plain", true, 3.0},  {"crossfade", 16, "plain", true, 3.0}, {"keyedcopy", 32, "plain", true, 3.0},
 };
 
 }  // namespace
@@ -291,31 +432,50 @@ int main(int argc, char** argv) {
     SDL_SetMainReady();
     for (const Op& op : OPS)
         for (int d = 0; d < 3; ++d) {
-            std::string base = std::string(op.name) + "/" + std::to_string(DEPTHS[d].bpp) + "/";
-            benchmark::RegisterBenchmark((base + "plain").c_str(), RunOurs, &op, d, false)->MinTime(0.1);
-            if (op.hasSimd) benchmark::RegisterBenchmark((base + "simd").c_str(), RunOurs, &op, d, true)->MinTime(0.1);
-            benchmark::RegisterBenchmark((base + "pixman").c_str(), RunLibrary, op.pixman, d)->MinTime(0.1);
-            benchmark::RegisterBenchmark((base + "sdl").c_str(), RunLibrary, op.sdl, d)->MinTime(0.1);
+            const uint32_t bpp = DEPTHS[d].bpp;
+            benchmark::RegisterBenchmark(BenchName(op, bpp, "plain").c_str(), RunOurs, &op, d, false)->MinTime(0.1);
+            if (op.hasSimd) benchmark::RegisterBenchmark(BenchName(op, bpp, "simd").c_str(), RunOurs, &op, d, true)->MinTime(0.1);
+            if (op.pixman) benchmark::RegisterBenchmark(BenchName(op, bpp, "pixman").c_str(), RunLibrary, op.pixman, d)->MinTime(0.1);
+            if (op.sdl) benchmark::RegisterBenchmark(BenchName(op, bpp, "sdl").c_str(), RunLibrary, op.sdl, d)->MinTime(0.1);
         }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nTime over the library's (below 1: faster). The selected form is simd where there is one.\n");
-    std::printf("%-12s %5s %-6s %10s %10s\n", "operation", "bpp", "form", "/pixman", "/sdl");
+    std::printf("\nCPU time over the library's, from the medians (below 1: faster; —: no library does this work).\n");
+    std::printf("The form the program selects is simd where there is one.\n");
+    std::printf("%-13s %4s %-6s %9s %9s %9s\n", "operation", "bpp", "form", "/pixman", "/sdl", "/faster");
+    auto faster = [&](const std::string& base) {
+        const double p = reporter.Median(base + "pixman"), q = reporter.Median(base + "sdl");
+        if (std::isnan(p)) return q;
+        if (std::isnan(q)) return p;
+        return std::min(p, q);
+    };
     for (const Op& op : OPS)
-        for (const Depth& d : DEPTHS) {
-            std::string base = std::string(op.name) + "/" + std::to_string(d.bpp) + "/";
+        for (const Depth& d : DEPTHS)
             for (const char* form : {"plain", "simd"}) {
-                auto ours = reporter.times.find(base + form);
-                if (ours == reporter.times.end()) continue;
-                auto ratio = [&](const char* lib) {
-                    auto it = reporter.times.find(base + lib);
-                    return it == reporter.times.end() || it->second <= 0 ? 0.0 : ours->second / it->second;
-                };
-                std::printf("%-12s %5u %-6s %10.2f %10.2f\n", op.name, d.bpp, form, ratio("pixman"), ratio("sdl"));
+                const std::string base = std::string(op.name) + "/" + std::to_string(d.bpp) + "/";
+                const double ours = reporter.Median(base + form);
+                if (std::isnan(ours)) continue;
+                std::printf("%-13s %4u %-6s", op.name, d.bpp, form);
+                MedianReporter::PrintRatio(reporter.Ratio(base + form, base + "pixman"), 10);
+                MedianReporter::PrintRatio(reporter.Ratio(base + form, base + "sdl"), 10);
+                const double f = faster(base);
+                MedianReporter::PrintRatio(f > 0 ? ours / f : std::nan(""), 10);
+                std::printf("\n");
             }
-        }
+
+    std::printf("\nGoals\n");
+    for (const Goal& g : GOALS) {
+        const std::string base = std::string(g.op) + "/" + std::to_string(g.bpp) + "/";
+        const double ours = reporter.Median(base + g.form);
+        const double peer = g.fasterOfTwo ? faster(base) : reporter.Median(base + "pixman");
+        const double ratio = peer > 0 ? ours / peer : std::nan("");
+        std::printf("%-13s %4u %-6s over %-14s", g.op, g.bpp, g.form, g.fasterOfTwo ? "the faster" : "pixman");
+        MedianReporter::PrintRatio(ratio, 6);
+        if (std::isnan(ratio)) std::printf("   (not run)\n");
+        else std::printf("   at most %.1f: %s\n", g.most, ratio <= g.most ? "met" : "NOT MET");
+    }
     benchmark::Shutdown();
     return 0;
 }
