@@ -1,12 +1,18 @@
 // Decoding a 640x480 PNG and JPEG entry through the archive into a 32-bit
 // picture, beside libpng and libjpeg called directly on the same streams and
-// writing the same pixels. Prints archive time / direct time per format.
+// writing the same pixels; and the decoders' row converters over a 640x480
+// picture beside pixman's and SDL's conversions of the same formats. Prints
+// our time over theirs from the medians.
 #include "builders/archive_builder.h"
 #include "graphics/archive.h"
+#include "graphics/imagedecode.h"
+#include "medians.h"
 #include "platform/headless/headless.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
+#include <pixman.h>
 #include <png.h>
 
 #include <unistd.h>
@@ -142,39 +148,137 @@ void DirectJpeg(benchmark::State& state) {
     }
 }
 
-// Repeated, so that the ratio can use each side's best run on a busy machine.
-BENCHMARK(ArchivePng)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(DirectPng)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(ArchiveJpeg)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(DirectJpeg)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(ArchivePng)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArchiveJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectJpeg)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's fastest run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            const std::string& name = r.run_name.function_name;
-            const double t = r.GetAdjustedCPUTime();
-            if (!times.count(name) || t < times[name]) times[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
+// ---------------------------------------------------------------- row converters
+
+// A 640x480 source of 3 or 4 bytes a pixel and a destination in a display
+// format, as pixman images and an SDL conversion see them too.
+struct Conversion {
+    const char* name;
+    RowConverter ours;
+    int srcBytes;
+    pixman_format_code_t pixmanSource;  // 0: no pixman peer
+    uint32_t sdlSource;                  // 0: no SDL peer
+    plat::PixelLayout layout;
+};
+// Bytes red, green, blue (raw rows, PNG) are pixman's b8g8r8 and SDL's RGB24;
+// blue, green, red (JPEG) are r8g8b8 and BGR24; PNG's red, green, blue,
+// alpha is a8b8g8r8 and ABGR8888.
+const Conversion CONVERSIONS[] = {
+    {"rgb_to_32", ConvertRowRgbTo24, 3, PIXMAN_b8g8r8, SDL_PIXELFORMAT_RGB24, plat::PixelLayout::Bgrx32},
+    {"rgba_to_32", ConvertRowRgbTo24, 4, PIXMAN_a8b8g8r8, SDL_PIXELFORMAT_ABGR8888, plat::PixelLayout::Bgrx32},
+    {"bgr_to_32", ConvertRowBgrTo24, 3, PIXMAN_r8g8b8, SDL_PIXELFORMAT_BGR24, plat::PixelLayout::Bgrx32},
+    {"bgr_to_24", ConvertRowBgrTo24, 3, PIXMAN_r8g8b8, SDL_PIXELFORMAT_BGR24, plat::PixelLayout::Bgr24},
+    {"rgb_to_565", ConvertRowRgbTo16, 3, PIXMAN_b8g8r8, SDL_PIXELFORMAT_RGB24, plat::PixelLayout::Rgb565},
+    {"bgr_to_565", ConvertRowBgrTo16, 3, PIXMAN_r8g8b8, SDL_PIXELFORMAT_BGR24, plat::PixelLayout::Rgb565},
+    // A grey picture into a 32-bit one, its byte in every byte of a pixel.
+    {"grey_to_32", CopyRow8, 3, pixman_format_code_t(0), 0, plat::PixelLayout::Bgrx32},
+};
+
+struct ConversionData {
+    std::vector<uint8_t> src, dst;
+    int srcPitch, dstPitch, dstBytes;
+    explicit ConversionData(const Conversion& c)
+        : srcPitch(int(W) * c.srcBytes), dstBytes(int(BitsPerPixelOf(c.layout) / 8)) {
+        dstPitch = (int(W) * dstBytes + 3) & ~3;
+        src.resize(size_t(srcPitch) * H);
+        dst.resize(size_t(dstPitch) * H);
+        uint32_t seed = 9;
+        for (uint8_t& b : src) b = uint8_t((seed = seed * 214013u + 2531011u) >> 16);
     }
 };
+
+pixman_format_code_t PixmanDestination(plat::PixelLayout layout) {
+    switch (layout) {
+        case plat::PixelLayout::Rgb565: return PIXMAN_r5g6b5;
+        case plat::PixelLayout::Bgr24: return PIXMAN_r8g8b8;
+        default: return PIXMAN_x8r8g8b8;
+    }
+}
+uint32_t SdlDestination(plat::PixelLayout layout) {
+    switch (layout) {
+        case plat::PixelLayout::Rgb565: return SDL_PIXELFORMAT_RGB565;
+        case plat::PixelLayout::Bgr24: return SDL_PIXELFORMAT_BGR24;
+        default: return SDL_PIXELFORMAT_RGB888;
+    }
+}
+
+void OurConversion(benchmark::State& state, const Conversion* c) {
+    ConversionData d(*c);
+    SetDecoderFormat(PixelFormatOf(c->layout), BitsPerPixelOf(c->layout));
+    for (auto _ : state) {
+        for (uint32_t y = 0; y < H; ++y)
+            c->ours(d.src.data() + size_t(y) * d.srcPitch, 8 * c->srcBytes, int(W), d.dst.data() + size_t(y) * d.dstPitch,
+                    8 * d.dstBytes);
+        benchmark::DoNotOptimize(d.dst.data());
+    }
+}
+
+void PixmanConversion(benchmark::State& state, const Conversion* c) {
+    ConversionData d(*c);
+    pixman_image_t* from = pixman_image_create_bits(c->pixmanSource, int(W), int(H),
+                                                    reinterpret_cast<uint32_t*>(d.src.data()), d.srcPitch);
+    pixman_image_t* to = pixman_image_create_bits(PixmanDestination(c->layout), int(W), int(H),
+                                                  reinterpret_cast<uint32_t*>(d.dst.data()), d.dstPitch);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, int(W), int(H));
+        benchmark::DoNotOptimize(d.dst.data());
+    }
+    pixman_image_unref(from);
+    pixman_image_unref(to);
+}
+
+void SdlConversion(benchmark::State& state, const Conversion* c) {
+    ConversionData d(*c);
+    for (auto _ : state) {
+        SDL_ConvertPixels(int(W), int(H), c->sdlSource, d.src.data(), d.srcPitch, SdlDestination(c->layout),
+                          d.dst.data(), d.dstPitch);
+        benchmark::DoNotOptimize(d.dst.data());
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     headless::Reset();
+    for (const Conversion& c : CONVERSIONS) {
+        const std::string base = std::string("rows/") + c.name + "/";
+        benchmark::RegisterBenchmark((base + "ours").c_str(), OurConversion, &c)->Unit(benchmark::kMicrosecond);
+        if (c.pixmanSource)
+            benchmark::RegisterBenchmark((base + "pixman").c_str(), PixmanConversion, &c)->Unit(benchmark::kMicrosecond);
+        if (c.sdlSource)
+            benchmark::RegisterBenchmark((base + "sdl").c_str(), SdlConversion, &c)->Unit(benchmark::kMicrosecond);
+    }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* format : {"Png", "Jpeg"}) {
-        auto ours = reporter.times.find(std::string("Archive") + format);
-        auto direct = reporter.times.find(std::string("Direct") + format);
-        if (ours != reporter.times.end() && direct != reporter.times.end() && direct->second > 0)
-            std::printf("%s: archive / direct = %.3f (goal at most 1.1)\n", format, ours->second / direct->second);
+
+    std::printf("\nCPU time over the peer's, from the medians (below 1: faster; —: no peer)\n");
+    struct Row {
+        const char* what;
+        const char* ours;
+        const char* peer;
+        double most;
+    };
+    for (const Row& r : {Row{"PNG through the archive / libpng", "ArchivePng", "DirectPng", 1.1},
+                         Row{"JPEG through the archive / libjpeg", "ArchiveJpeg", "DirectJpeg", 1.05}}) {
+        std::printf("%-40s", r.what);
+        const double ratio = reporter.Ratio(r.ours, r.peer);
+        MedianReporter::PrintRatio(ratio, 7);
+        if (!std::isnan(ratio)) std::printf("   at most %.2f: %s", r.most, ratio <= r.most ? "met" : "NOT MET");
+        std::printf("\n");
+    }
+    std::printf("\n%-12s %9s %9s\n", "row converter", "/pixman", "/sdl");
+    for (const Conversion& c : CONVERSIONS) {
+        const std::string base = std::string("rows/") + c.name + "/";
+        std::printf("%-13s", c.name);
+        MedianReporter::PrintRatio(reporter.Ratio(base + "ours", base + "pixman"), 9);
+        MedianReporter::PrintRatio(reporter.Ratio(base + "ours", base + "sdl"), 10);
+        std::printf("\n");
     }
     benchmark::Shutdown();
     return 0;

@@ -37,7 +37,7 @@ int ConvertTo16(const uint8_t* src, int srcBits, int count, uint8_t* dst, int ds
 // dropped) placed as blue, green, red in bytes 0, 1, 2 of a 32-bit pixel
 // whose byte 3 stays.
 inline uint32_t Placed(uint32_t in, uint32_t out, bool bgrSource) {
-    const uint32_t bgr = bgrSource ? (in & 0xFFFFFFu) : ((in & 0xFFu) << 16 | (in & 0xFF00u) | ((in >> 16) & 0xFFu));
+    const uint32_t bgr = bgrSource ? (in & 0xFFFFFFu) : (__builtin_bswap32(in) >> 8);
     return (out & 0xFF000000u) | bgr;
 }
 
