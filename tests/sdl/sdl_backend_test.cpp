@@ -84,6 +84,38 @@ TEST_F(SdlWindowTest, OpeningTheDisplayKeepsTheWindowThatWasMade) {
     EXPECT_EQ(NativeHandle(window), made) << "a display made again for a mode switch";
 }
 
+// A window is drawn without a graphics context; switched to full screen
+// and back, it is still the window that was made, and presents each time.
+TEST_F(SdlWindowTest, AWindowIsDrawnBySoftwareAndBothModesPresentAcrossSwitches) {
+    ASSERT_TRUE(plat::CreateMainWindow("Palisan", true, 0, 0));
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    const uintptr_t made = NativeHandle(window);
+    std::vector<uint8_t> picture(640 * 480 * 4, 0x55);
+    auto software = [&] {
+        SDL_RendererInfo info{};
+        return SDL_GetRendererInfo(SDL_GetRenderer(window), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    };
+    ASSERT_TRUE(plat::OpenDisplay(true, plat::PixelLayout::Bgrx32));
+    const bool chosen = !std::getenv("SDL_RENDER_DRIVER");  // else the environment picks the renderer
+    if (chosen) {
+        EXPECT_TRUE(software()) << "a window needs no graphics context";
+    }
+    EXPECT_TRUE(plat::Present(picture.data(), 640 * 4));
+    for (bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "back in a window" : "full screen");
+        ASSERT_TRUE(plat::SetWindowMode(windowed, 5, 5));
+        ASSERT_TRUE(plat::OpenDisplay(windowed, plat::PixelLayout::Bgrx32));
+        EXPECT_TRUE(plat::Present(picture.data(), 640 * 4));
+        if (made) {
+            EXPECT_EQ(NativeHandle(window), made);
+        }
+    }
+    if (chosen) {
+        EXPECT_TRUE(software());
+    }
+}
+
 TEST_F(SdlWindowTest, AltEnterBecomesTheSwitchCommandAndTheModeSwitches) {
     ASSERT_TRUE(plat::CreateMainWindow("Palisan", true, 0, 0));
     SDL_Event key{};

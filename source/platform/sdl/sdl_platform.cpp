@@ -136,6 +136,9 @@ bool Translate(const SDL_Event& e, Event& out) {
 
 bool Initialise() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window's frame buffer is plain memory for the software renderer,
+    // unless the user's environment says otherwise.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
 }
 
@@ -211,12 +214,17 @@ namespace {
 // The window is made the way the renderer that OpenDisplay will get needs
 // it: a GL renderer bound to a window made without GL destroys the window
 // and makes a new one, and the raise and focus given to the first are lost.
-// This follows the video layer's own choice: the hinted driver, else the
-// first that is not the software one. The software renderer itself draws
-// through that first one too, as the window's framebuffer.
-Uint32 RendererWindowFlags() {
+// A program that starts in a window is drawn by the software renderer
+// (OpenDisplay says why), which needs a plain window, and then stays on it
+// full screen too; one that starts full screen gets the accelerated renderer
+// the video layer would choose: the hinted driver, else the first that is not
+// the software one. The environment can name a driver, or have the software
+// renderer draw through an accelerated one (its frame buffer).
+Uint32 RendererWindowFlags(bool windowed) {
     const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (hint && SDL_strcasecmp(hint, "software") == 0) hint = nullptr;
+    const bool software = hint ? SDL_strcasecmp(hint, "software") == 0 : windowed;
+    if (software && !SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE)) return 0;
+    if (software) hint = nullptr;
     std::string chosen;
     for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
         SDL_RendererInfo info;
@@ -249,7 +257,7 @@ Uint32 RendererWindowFlags() {
 bool CreateMainWindow(const char* title, bool windowed, int x, int y) {
     const Uint32 flags = SDL_WINDOW_SHOWN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     const int left = windowed ? x : 0, top = windowed ? y : 0;
-    const Uint32 renderer = RendererWindowFlags();
+    const Uint32 renderer = RendererWindowFlags(windowed);
     Window = SDL_CreateWindow(title, left, top, 640, 480, flags | renderer);
     // Without a GL library the window is made plain; the renderer then
     // falls back on its own.
@@ -366,11 +374,20 @@ uint32_t MouseButtons() {
     return buttons;
 }
 
-bool OpenDisplay(bool, PixelLayout layout) {
+bool OpenDisplay(bool windowed, PixelLayout layout) {
     if (!Window) return false;
     CloseDisplay();
-    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
-    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+    // In a window the picture is shown at its own size, which the software
+    // renderer does with one copy into the window and no graphics context: a
+    // context takes 0.1 s or more to make (far more on a software OpenGL) and
+    // its frames cost more than the copy. Full screen scales the picture,
+    // which is what an accelerated renderer is for, on a window made for one;
+    // on a plain window it would have the window made again.
+    const bool accelerated = !windowed && (SDL_GetWindowFlags(Window) & SDL_WINDOW_OPENGL);
+    const Uint32 first = accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+    const Uint32 second = accelerated ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    Renderer = SDL_CreateRenderer(Window, -1, first);
+    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, second);
     if (!Renderer) return false;
     SDL_RenderSetLogicalSize(Renderer, 640, 480);
     Texture = SDL_CreateTexture(Renderer, TextureFormat(layout), SDL_TEXTUREACCESS_STREAMING, 640, 480);
