@@ -71,21 +71,39 @@ void ReadLinkUrl(char (&url)[LINK_URL_BYTES]) {
 
 CLinkScreen* BuildLinkScreen() {
     auto screen = std::make_unique<CLinkScreen>();
-    if (!LoadMenuPicture(LOGO_ENTRY, screen->Logo) || !LoadMenuPicture(PAGE_ENTRY, screen->Page) ||
-        !LoadMenuPicture(HIGHLIGHT_ENTRY, screen->Highlights))
-        return nullptr;
+    if (!LoadMenuPicture(LOGO_ENTRY, screen->Logo)) return nullptr;
     screen->Hovered = -1;
     screen->Preload = 0;
-    ReadLinkUrl(screen->Url);
     return screen.release();
 }
+
+bool CompleteLinkScreen(CLinkScreen& screen) {
+    if (!LoadMenuPicture(PAGE_ENTRY, screen.Page) || !LoadMenuPicture(HIGHLIGHT_ENTRY, screen.Highlights))
+        return false;
+    ReadLinkUrl(screen.Url);
+    return true;
+}
+
+namespace {
+// The second frame of the logo's fade: the link page is built now that the
+// logo's first frame has been shown (a missing picture still ends the
+// program), then the wait for the fade goes on in this same frame.
+int32_t CompleteLinkScreenTask(CTask* task) {
+    if (!CompleteLinkScreen(*Screen(task))) return 0;
+    task->Routine = WaitTransitionTask;
+    return WaitTransitionTask(task);
+}
+}  // namespace
 
 int32_t EnterStartup(CTask* task) {
     CLinkScreen* screen = BuildLinkScreen();
     if (!screen) return 0;
     AdoptScreen(task, screen, ExitLinkScreen);
     task->Timer = LOGO_HOLD_MS;
-    return AwaitTransition(task, FadeBlack(FADE_IN, PAGE_FADE_MS, &screen->Logo, DrawStartupLogo), RunStartupPreload);
+    if (!AwaitTransition(task, FadeBlack(FADE_IN, PAGE_FADE_MS, &screen->Logo, DrawStartupLogo), RunStartupPreload))
+        return 0;
+    task->Routine = CompleteLinkScreenTask;
+    return 1;
 }
 
 int32_t RunStartupPreload(CTask* task) {

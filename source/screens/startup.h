@@ -34,7 +34,11 @@ bool IsWebAddress(const char* url);
 // The link file's address, or the built-in one; always terminated.
 void ReadLinkUrl(char (&url)[LINK_URL_BYTES]);
 
+// The screen with its logo; null when the logo cannot be loaded.
 CLinkScreen* BuildLinkScreen();
+// The link page's pictures and address, loaded once the logo shows; false
+// when a picture cannot be loaded.
+bool CompleteLinkScreen(CLinkScreen& screen);
 int32_t EnterStartup(CTask* task);
 int32_t RunStartupPreload(CTask* task);
 int32_t RunStartupCrossFade(CTask* task);
