@@ -77,6 +77,16 @@ int CGlyphFont::Create(int32_t height, const char* face, int32_t weight) {
     return 1;
 }
 
+void CGlyphFont::CreateWhenUsed(int32_t height, const char* face, int32_t weight) {
+    Delete();
+    pendingFace_ = face && height > 0 ? plat::SjisToUtf8(face) : std::string();
+    pendingHeight_ = height;
+    pendingWeight_ = weight;
+    if (pendingFace_.empty()) return;
+    LineHeight = height + 1;
+    Height = height;
+}
+
 void CGlyphFont::Delete() {
     ReleaseDC();
     Font.reset();
@@ -88,7 +98,12 @@ bool CGlyphFont::Open() {
     if (Font) return true;
     if (pendingFace_.empty()) return false;
     Font = plat::CurrentGlyphSource().Open(pendingFace_, pendingHeight_, pendingWeight_);
-    if (!Font) return false;
+    if (!Font) {
+        // As a font whose face could not be made at once.
+        LineHeight = 0;
+        Height = 0;
+        return false;
+    }
     LineHeight = pendingHeight_ + 1;
     Height = pendingHeight_;
     pendingFace_.clear();
@@ -226,7 +241,8 @@ void CreateGlyphFonts() {
         {&GlyphFont20Semi, 20, 600, GOTHIC}, {&GlyphFont29Mincho, 29, 600, MINCHO},
         {&GlyphFont14, 14, 400, GOTHIC},
     };
-    for (const Row& r : rows) r.font->Create(r.height, SJ(r.face), r.weight);
+    // Most are first used far from the start; none is needed for the logo.
+    for (const Row& r : rows) r.font->CreateWhenUsed(r.height, SJ(r.face), r.weight);
 }
 
 void DeleteGlyphFonts() {

@@ -31,6 +31,9 @@ public:
 
     // face is Shift-JIS, as the program's texts. 1/0.
     int Create(int32_t height, const char* face, int32_t weight);
+    // The same font, its face opened at the first bind: what a font costs
+    // (finding and opening the face) is paid when it is first used.
+    void CreateWhenUsed(int32_t height, const char* face, int32_t weight);
     void Delete();
     int BindDC(uint32_t window);  // 1, or 0 when no face can be had
     void ReleaseDC();

@@ -7,6 +7,7 @@
 #include FT_OUTLINE_H
 
 #include <cmath>
+#include <map>
 #include <mutex>
 
 namespace plat {
@@ -119,12 +120,26 @@ private:
     FT_Pos embolden_ = 0;
 };
 
+// The file found for each family: the program's fonts come from two or three
+// families, and each match walks fontconfig's whole list.
+std::mutex FileLock;
+std::map<std::string, std::string> FilesByFamily;
+
+std::string FontFileFor(const std::string& family) {
+    std::lock_guard<std::mutex> hold(FileLock);
+    auto known = FilesByFamily.find(family);
+    if (known != FilesByFamily.end()) return known->second;
+    std::string file = FindFontFile(family, family.find("Mincho") != std::string::npos);
+    if (!file.empty()) FilesByFamily.emplace(family, file);
+    return file;
+}
+
 class FreeTypeSource : public GlyphSource {
 public:
     std::unique_ptr<GlyphFace> Open(const std::string& face, int height, int weight) override {
         if (height <= 0 || height > 512) return nullptr;
         std::string family = FamilyFor(face);
-        std::string file = FindFontFile(family, family.find("Mincho") != std::string::npos);
+        std::string file = FontFileFor(family);
         if (file.empty()) return nullptr;
         std::lock_guard<std::mutex> lock(LibraryLock);
         if (!Library && FT_Init_FreeType(&Library) != 0) {
