@@ -22,11 +22,19 @@ bool FileInUse = false;  // read or created at start-up
 
 std::string FilePath(const char* folder) { return std::string(folder ? folder : "") + READ_FLAG_FILE; }
 
+// Written at fixed offsets into an image of the file's size: the flags are
+// three quarters of a megabyte, read and written at every start and end.
 std::vector<uint8_t> FlagImage() {
-    ByteWriter writer(READ_FLAG_FILE_SIZE);
+    size_t words = 0;
+    for (const auto& flags : ReadFlagArrays) words += flags.size();
+    std::vector<uint8_t> image(words * 4);
+    size_t at = 0;
     for (const auto& words : ReadFlagArrays)
-        for (uint32_t word : words) writer.U32(word);
-    return std::move(writer.Data());
+        for (uint32_t word : words) {
+            PutU32(image, at, word);
+            at += 4;
+        }
+    return image;
 }
 
 }  // namespace
