@@ -9,6 +9,8 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
 
 namespace plat {
 
@@ -88,6 +90,29 @@ public:
     int TextHeight() const override { return height_; }
 
     bool Glyph(char32_t code, int levels, GlyphBox& box, std::vector<uint8_t>* bitmap) override {
+        // Text is measured before it is drawn and repeats its characters:
+        // each glyph is rendered once and kept, up to a bound.
+        const uint64_t key = uint64_t(code) << 8 | uint64_t(levels & 0xFF);
+        if (auto kept = cache_.find(key); kept != cache_.end()) {
+            box = kept->second.box;
+            if (bitmap) *bitmap = kept->second.bitmap;
+            return true;
+        }
+        std::vector<uint8_t> rendered;
+        if (!RenderGlyph(code, levels, box, rendered)) return false;
+        if (cache_.size() < MAX_KEPT_GLYPHS) cache_.emplace(key, Kept{box, rendered});
+        if (bitmap) *bitmap = std::move(rendered);
+        return true;
+    }
+
+private:
+    static constexpr size_t MAX_KEPT_GLYPHS = 2048;
+    struct Kept {
+        GlyphBox box;
+        std::vector<uint8_t> bitmap;
+    };
+
+    bool RenderGlyph(char32_t code, int levels, GlyphBox& box, std::vector<uint8_t>& out) {
         FT_UInt index = FT_Get_Char_Index(face_, code);
         if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
         FT_GlyphSlot slot = face_->glyph;
@@ -100,20 +125,19 @@ public:
         box.BlackBoxY = static_cast<int>(bm.rows);
         box.OriginX = slot->bitmap_left;
         box.OriginY = slot->bitmap_top;
-        if (!bitmap) return true;
-        bitmap->clear();
+        out.clear();
         if (bm.width == 0 || bm.rows == 0) return true;
         const int pitch = (box.BlackBoxX + 3) & ~3;
-        bitmap->assign(static_cast<size_t>(pitch) * bm.rows, 0);
+        out.assign(static_cast<size_t>(pitch) * bm.rows, 0);
         for (unsigned y = 0; y < bm.rows; ++y) {
             const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
             for (unsigned x = 0; x < bm.width; ++x)
-                (*bitmap)[y * pitch + x] = static_cast<uint8_t>((row[x] * levels + 127) / 255);
+                out[y * pitch + x] = static_cast<uint8_t>((row[x] * levels + 127) / 255);
         }
         return true;
     }
 
-private:
+    std::unordered_map<uint64_t, Kept> cache_;
     FT_Face face_;
     int height_;
     int ascent_ = 0;
@@ -125,8 +149,21 @@ private:
 std::mutex FileLock;
 std::map<std::string, std::string> FilesByFamily;
 
+// The thread loading fontconfig's configuration ahead of the first lookup,
+// joined by that lookup, or at exit.
+struct Preparation {
+    std::thread thread;
+    ~Preparation() {
+        if (thread.joinable()) thread.join();
+    }
+};
+Preparation Preparing;  // guarded by FileLock
+bool Prepared = false;
+
 std::string FontFileFor(const std::string& family) {
     std::lock_guard<std::mutex> hold(FileLock);
+    if (Preparing.thread.joinable()) Preparing.thread.join();
+    Prepared = true;
     auto known = FilesByFamily.find(family);
     if (known != FilesByFamily.end()) return known->second;
     std::string file = FindFontFile(family, family.find("Mincho") != std::string::npos);
@@ -162,6 +199,13 @@ public:
 GlyphSource& SystemGlyphSource() {
     static FreeTypeSource source;
     return source;
+}
+
+void PrepareSystemGlyphs() {
+    std::lock_guard<std::mutex> hold(FileLock);
+    if (Prepared) return;
+    Prepared = true;
+    Preparing.thread = std::thread([] { FcInit(); });
 }
 
 GlyphSource& CurrentGlyphSource() { return Injected ? *Injected : SystemGlyphSource(); }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 using namespace pixeltest;
 
@@ -253,6 +254,30 @@ TEST(SystemFontTest, DrawTextGdiDrawsYellowOnATransparentBackground) {
     EXPECT_EQ(other, 0);
     EXPECT_TRUE(screen.CanariesIntact());
     DeleteGlyphFonts();
+}
+
+TEST(SystemFontTest, TextDrawnAgainGivesTheSameCoverageAtEachQuality) {
+    // Repeated characters, drawn at sixteen grey levels, at four, and at
+    // sixteen again: each time as the first time at that quality.
+    plat::SetGlyphSource(nullptr);
+    CGlyphFont font;
+    ASSERT_EQ(font.Create(20, SJ("ＭＳ ゴシック"), 300), 1);
+    ASSERT_EQ(font.BindDC(1), 1);
+    const char* text = SJ("ああいあ、Aa Aa。");
+    auto draw = [&](uint32_t quality) {
+        font.Quality = quality;
+        TextSize size;
+        EXPECT_EQ(font.Measure(&size, text), 1);
+        CAlphaMask mask;
+        EXPECT_EQ(mask.Create(size.Width, size.Height, 0), 1);
+        EXPECT_EQ(font.Render(mask.Bits, size, int32_t(mask.Pitch()), text), 1);
+        return std::vector<uint8_t>(mask.Bits, mask.Bits + size_t(mask.Pitch()) * mask.Height);
+    };
+    const std::vector<uint8_t> fine = draw(2), coarse = draw(0);
+    EXPECT_NE(fine, coarse) << "the grey levels differ";
+    EXPECT_EQ(draw(2), fine);
+    EXPECT_EQ(draw(0), coarse);
+    font.ReleaseDC();
 }
 
 }  // namespace
