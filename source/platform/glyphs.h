@@ -43,6 +43,10 @@ public:
 // gothic, mincho), with a fallback to any Japanese face. A full-width
 // character advances by the cell height.
 GlyphSource& SystemGlyphSource();
+// Starts the system source's font configuration on a thread of its own, so
+// that the first face opened finds it loaded; the program calls it before
+// the video layer starts, which takes longer. Harmless more than once.
+void PrepareSystemGlyphs();
 // What the fonts use: the system's, unless a test put its own in place
 // (null puts the system's back).
 GlyphSource& CurrentGlyphSource();

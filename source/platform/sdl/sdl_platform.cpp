@@ -1,5 +1,6 @@
 // The real program's backend: SDL2 window, renderer, input and message boxes.
 #include "platform/faults.h"
+#include "platform/glyphs.h"
 #include "platform/platform.h"
 #include "platform/sdl/instance.h"
 #include "platform/sdl/keymap.h"
@@ -135,6 +136,8 @@ bool Translate(const SDL_Event& e, Event& out) {
 }  // namespace
 
 bool Initialise() {
+    // Fontconfig loads its configuration while the video layer starts.
+    PrepareSystemGlyphs();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window's frame buffer is plain memory for the software renderer,
     // unless the user's environment says otherwise.
