@@ -257,14 +257,11 @@ TEST(SystemFontTest, DrawTextGdiDrawsYellowOnATransparentBackground) {
 }
 
 TEST(SystemFontTest, TextDrawnAgainGivesTheSameCoverageAtEachQuality) {
-    // Repeated characters, drawn at sixteen grey levels, at four, and at
-    // sixteen again: each time as the first time at that quality.
+    // Repeated characters at sixteen grey levels and at four, in both
+    // orders on two fonts of their own, then again: the same every time.
     plat::SetGlyphSource(nullptr);
-    CGlyphFont font;
-    ASSERT_EQ(font.Create(20, SJ("ＭＳ ゴシック"), 300), 1);
-    ASSERT_EQ(font.BindDC(1), 1);
     const char* text = SJ("ああいあ、Aa Aa。");
-    auto draw = [&](uint32_t quality) {
+    auto draw = [&](CGlyphFont& font, uint32_t quality) {
         font.Quality = quality;
         TextSize size;
         EXPECT_EQ(font.Measure(&size, text), 1);
@@ -273,11 +270,17 @@ TEST(SystemFontTest, TextDrawnAgainGivesTheSameCoverageAtEachQuality) {
         EXPECT_EQ(font.Render(mask.Bits, size, int32_t(mask.Pitch()), text), 1);
         return std::vector<uint8_t>(mask.Bits, mask.Bits + size_t(mask.Pitch()) * mask.Height);
     };
-    const std::vector<uint8_t> fine = draw(2), coarse = draw(0);
+    CGlyphFont first, second;
+    for (CGlyphFont* font : {&first, &second}) {
+        ASSERT_EQ(font->Create(20, SJ("ＭＳ ゴシック"), 300), 1);
+        ASSERT_EQ(font->BindDC(1), 1);
+    }
+    const std::vector<uint8_t> fine = draw(first, 2), coarse = draw(first, 0);
     EXPECT_NE(fine, coarse) << "the grey levels differ";
-    EXPECT_EQ(draw(2), fine);
-    EXPECT_EQ(draw(0), coarse);
-    font.ReleaseDC();
+    EXPECT_EQ(draw(second, 0), coarse);
+    EXPECT_EQ(draw(second, 2), fine);
+    EXPECT_EQ(draw(first, 2), fine);
+    EXPECT_EQ(draw(second, 0), coarse);
 }
 
 }  // namespace
