@@ -88,11 +88,17 @@ int LoadReadFlags(const char* folder) {
     if (!ReadFilePrefix(FilePath(folder).c_str(), bytes, READ_FLAG_FILE_SIZE)) return 0;
     // The file's bytes go over the flags' own image, so that a short file
     // leaves the flags past its end as they were, to the byte.
-    std::vector<uint8_t> image = FlagImage();
-    std::copy(bytes.begin(), bytes.end(), image.begin());
-    ByteReader reader(image);
+    if (bytes.size() < READ_FLAG_FILE_SIZE) {
+        std::vector<uint8_t> image = FlagImage();
+        std::copy(bytes.begin(), bytes.end(), image.begin());
+        bytes.swap(image);
+    }
+    size_t at = 0;
     for (auto& words : ReadFlagArrays)
-        for (uint32_t& word : words) word = reader.U32();
+        for (uint32_t& word : words) {
+            word = GetU32(bytes, at);
+            at += 4;
+        }
     return 1;
 }
 
