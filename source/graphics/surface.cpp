@@ -151,6 +151,7 @@ MemSurface* MemSurface::Create(int width, int height, uint32_t bitsPerPixel, uin
     s->bpp_ = bitsPerPixel;
     s->caps_ = caps;
     s->bits_ = bits;
+    s->zeroed_ = true;
     s->next_ = LiveHead;
     if (LiveHead) LiveHead->prev_ = s;
     LiveHead = s;
@@ -212,6 +213,7 @@ SurfaceResult MemSurface::Restore() {
     if (!lost_) return SurfaceResult::Ok;
     if (plat::FaultActive("surface.restore")) return SurfaceResult::Lost;
     std::memset(bits_, 0, static_cast<size_t>(pitch_) * height_);
+    zeroed_ = true;
     lost_ = false;
     return SurfaceResult::Ok;
 }
@@ -227,6 +229,7 @@ SurfaceResult MemSurface::Lock(const plat::Rect* rect, uint8_t** bits, int* pitc
     if (!RectInside(r)) return SurfaceResult::InvalidRect;
     if (bits) *bits = Row(r.top) + static_cast<ptrdiff_t>(r.left) * BytesPerPixel();
     if (pitch) *pitch = pitch_;
+    zeroed_ = false;
     ++locks_;
     return SurfaceResult::Ok;
 }
@@ -259,14 +262,17 @@ SurfaceResult MemSurface::Blt(const plat::Rect* dstRect, MemSurface* src, const 
         WritePixel(pixel, bytes, fill);
         uint32_t value;
         std::memcpy(&value, pixel, 4);
+        if (value == 0 && zeroed_) return SurfaceResult::Ok;
         const FillPattern pattern(bytes, value);
         // Rows without padding between them are one run of whole pixels.
         if (d.left == 0 && dw == width_ && pitch_ == dw * bytes) {
             FillRow(Row(d.top), pitch_ * dh, pattern, bytes == 3);
-            return SurfaceResult::Ok;
+        } else {
+            for (int y = d.top; y < d.bottom; ++y)
+                FillRow(Row(y) + static_cast<ptrdiff_t>(d.left) * bytes, dw * bytes, pattern, bytes == 3);
         }
-        for (int y = d.top; y < d.bottom; ++y)
-            FillRow(Row(y) + static_cast<ptrdiff_t>(d.left) * bytes, dw * bytes, pattern, bytes == 3);
+        // Memory that stays the caller's can change behind the surface's back.
+        zeroed_ = value == 0 && d.left == 0 && d.top == 0 && dw == width_ && dh == height_ && !external_;
         return SurfaceResult::Ok;
     }
 
@@ -275,6 +281,7 @@ SurfaceResult MemSurface::Blt(const plat::Rect* dstRect, MemSurface* src, const 
     if (src->bpp_ != bpp_) return SurfaceResult::WrongFormat;
     plat::Rect s = srcRect ? *srcRect : plat::Rect{0, 0, src->width_, src->height_};
     if (!src->RectInside(s)) return SurfaceResult::InvalidRect;
+    zeroed_ = false;
     const int sw = s.right - s.left, sh = s.bottom - s.top;
     const bool keyed = (flags & BLIT_KEY_SOURCE) && src->keyed_;
     const uint32_t keyBits = KeyBits(bpp_);

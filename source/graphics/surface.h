@@ -75,8 +75,14 @@ public:
     uint32_t ColourKey() const { return key_; }
 
     // Direct access for the pixel routines (after a successful Lock).
-    uint8_t* Bits() { return bits_; }
-    uint8_t* Row(int y) { return bits_ + static_cast<ptrdiff_t>(y) * pitch_; }
+    uint8_t* Bits() {
+        zeroed_ = false;
+        return bits_;
+    }
+    uint8_t* Row(int y) {
+        zeroed_ = false;
+        return bits_ + static_cast<ptrdiff_t>(y) * pitch_;
+    }
 
     // Marks every surface that can be lost as lost (what the backend's report
     // does); for the display and for tests.
@@ -96,6 +102,11 @@ private:
     uint8_t* bits_ = nullptr;
     bool external_ = false;
     bool lost_ = false;
+    // Every pixel is known to be 0 (made or restored, or filled with 0, and
+    // neither handed out nor written since), so that a fill of 0 has nothing
+    // to do: the display's surfaces are cleared at start-up and some are
+    // never drawn on.
+    bool zeroed_ = false;
     bool keyed_ = false;
     uint32_t key_ = 0;
     int refs_ = 1;

@@ -172,6 +172,41 @@ TEST_F(SurfaceTest, AFillWritesItsValueOverItsRectangleAndNothingElse) {
                 }
 }
 
+TEST_F(SurfaceTest, AFillOf0ClearsWhateverWasDrawnSinceTheLastClear) {
+    MemSurface* other = MemSurface::Create(4, 2, 32, SURFACE_SYSTEM_MEMORY);
+    other->Blt(nullptr, nullptr, nullptr, BLIT_COLOUR_FILL, 0x112233);
+    const plat::Rect corner{0, 0, 1, 1};
+    struct Way {
+        const char* what;
+        void (*draw)(MemSurface* s, MemSurface* other, const plat::Rect& corner);
+    };
+    const Way ways[] = {
+        {"a lock", [](MemSurface* s, MemSurface*, const plat::Rect&) {
+             uint8_t* bits = nullptr;
+             int pitch = 0;
+             ASSERT_EQ(s->Lock(nullptr, &bits, &pitch), SurfaceResult::Ok);
+             bits[pitch + 5] = 7;
+             s->Unlock();
+         }},
+        {"a row", [](MemSurface* s, MemSurface*, const plat::Rect&) { s->Row(1)[5] = 7; }},
+        {"a blit", [](MemSurface* s, MemSurface* o, const plat::Rect&) { s->Blt(nullptr, o, nullptr, BLIT_WAIT); }},
+        {"a fill of a part", [](MemSurface* s, MemSurface*, const plat::Rect& c) {
+             s->Blt(&c, nullptr, nullptr, BLIT_COLOUR_FILL, 0x445566);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        MemSurface* s = MemSurface::Create(4, 2, 32, SURFACE_SYSTEM_MEMORY);
+        ASSERT_EQ(s->Blt(nullptr, nullptr, nullptr, BLIT_COLOUR_FILL, 0), SurfaceResult::Ok);
+        way.draw(s, other, corner);
+        ASSERT_EQ(s->Blt(nullptr, nullptr, nullptr, BLIT_COLOUR_FILL, 0), SurfaceResult::Ok);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 16; ++x) EXPECT_EQ(s->Row(y)[x], 0) << x << "," << y;
+        s->Release();
+    }
+    other->Release();
+}
+
 TEST_F(SurfaceTest, RectanglesOutsideTheSurfacesAreRefused) {
     CDDS7 a, b;
     a.CreateSurface(4, 4, SURFACE_SYSTEM_MEMORY, 0xFFFFFFFFu);
