@@ -1,7 +1,7 @@
 // The console reporter of the benchmarks, keeping each benchmark's CPU time
-// per iteration for the ratio tables: the median of its repetitions (one
-// run without --benchmark_repetitions), or the median aggregate when only
-// aggregates are reported.
+// per iteration (or its wall time, when asked) for the ratio tables: the
+// median of its repetitions (one run without --benchmark_repetitions), or
+// the median aggregate when only aggregates are reported.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -15,12 +15,15 @@
 
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    explicit MedianReporter(bool wallTime = false) : wallTime_(wallTime) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
             const std::string name = Key(r);
-            if (r.run_type == Run::RT_Iteration) runs_[name].push_back(r.GetAdjustedCPUTime());
-            else if (r.aggregate_name == "median") medians_[name] = r.GetAdjustedCPUTime();
+            const double t = wallTime_ ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
+            if (r.run_type == Run::RT_Iteration) runs_[name].push_back(t);
+            else if (r.aggregate_name == "median") medians_[name] = t;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -56,6 +59,7 @@ private:
         if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
         return name;
     }
+    bool wallTime_;
     std::map<std::string, std::vector<double>> runs_;
     std::map<std::string, double> medians_;
 };
