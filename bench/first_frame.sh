@@ -70,6 +70,7 @@ done
 echo
 echo "total: exec to the return of the first present; loading: exec to the program's libraries loaded;"
 echo "video, window, renderer, sound, present: time inside those SDL calls; fonts: fontconfig's and"
-echo "FreeType's face lookups and opens; images: PNG and JPEG decoding; to_video, renderer_to_sound,"
+echo "FreeType's face lookups and opens (fonts_behind: on another thread, while the video layer starts);"
+echo "images: PNG and JPEG decoding; to_video, renderer_to_sound,"
 echo "sound_to_present: the stretches between them (the program's own work: settings; surfaces, resident"
 echo "images, name plates, keyboard, read flags, system data; the first frame), fonts and images included."

@@ -8,6 +8,7 @@
 // PALISAN_PROBE_RENDERER: "accelerated" or "software" asks SDL for that kind
 // of renderer whatever the program asks for; unset, the program chooses.
 #include <dlfcn.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -31,28 +32,36 @@ char RendererName[32] = "none";
 // Time spent inside each group of calls, and how many calls.
 enum Group { VIDEO, WINDOW, RENDERER, FONTS, IMAGES, SOUND, PRESENT, GROUPS };
 const char* const NAMES[GROUPS] = {"video", "window", "renderer", "fonts", "images", "sound", "present"};
-double Spent[GROUPS];
+// The program's own thread, and the others (the font configuration's).
+double Spent[GROUPS], SpentBehind[GROUPS];
 int Calls[GROUPS];
-int Depth[GROUPS];
-double Entered[GROUPS];
-double FirstIn[GROUPS];  // when the group was first entered and last left
+double FirstIn[GROUPS];  // when the main thread first entered the group and last left it
 double LastOut[GROUPS];
+pthread_t MainThread;
+pthread_mutex_t Tally = PTHREAD_MUTEX_INITIALIZER;
+thread_local int Depth[GROUPS];
+thread_local double Entered[GROUPS];
 
 void Enter(Group g) {
-    if (Depth[g]++ == 0) {
-        Entered[g] = Now();
-        if (!Calls[g]) FirstIn[g] = Entered[g];
-    }
+    if (Depth[g]++ == 0) Entered[g] = Now();
 }
 void Leave(Group g) {
-    if (--Depth[g] == 0) {
-        LastOut[g] = Now();
-        Spent[g] += LastOut[g] - Entered[g];
+    if (--Depth[g] != 0) return;
+    const double out = Now();
+    pthread_mutex_lock(&Tally);
+    if (pthread_equal(pthread_self(), MainThread)) {
+        if (!Calls[g]) FirstIn[g] = Entered[g];
+        LastOut[g] = out;
+        Spent[g] += out - Entered[g];
         ++Calls[g];
+    } else {
+        SpentBehind[g] += out - Entered[g];
     }
+    pthread_mutex_unlock(&Tally);
 }
 
 __attribute__((constructor)) void Begin() {
+    MainThread = pthread_self();
     const char* t0 = std::getenv("PALISAN_PROBE_T0");
     Loaded = Now();
     Start = t0 ? std::atof(t0) * 1e3 : Loaded;
@@ -72,6 +81,7 @@ void Report() {
     // work between them (each less the fonts and images decoded inside it).
     std::fprintf(out, "total=%.2f loading=%.2f", end - Start, Loaded - Start);
     for (int g = 0; g < GROUPS; ++g) std::fprintf(out, " %s=%.2f", NAMES[g], Spent[g]);
+    std::fprintf(out, " fonts_behind=%.2f", SpentBehind[FONTS]);
     std::fprintf(out, " to_video=%.2f renderer_to_sound=%.2f sound_to_present=%.2f font_calls=%d image_calls=%d",
                  FirstIn[VIDEO] - Loaded, FirstIn[SOUND] - LastOut[RENDERER], FirstIn[PRESENT] - LastOut[SOUND],
                  Calls[FONTS], Calls[IMAGES]);
