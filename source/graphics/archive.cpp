@@ -143,7 +143,8 @@ int CAIFDecode::LoadImage(const char* file, int32_t index, const DecodeTarget* t
             png.LoadImage(archive.file, *target);
             if (alpha && alpha->bits && archive.Seek(entry.ImageOffset)) png.LoadAlphaChannel(archive.file, *alpha);
         } else if (entry.Flags & AIF_IMAGE_JPEG) {
-            CJpegLoader().LoadImage(archive.file, *target);
+            // The entry's image size only sizes the reads.
+            CJpegLoader().LoadImage(archive.file, *target, entry.ImageSize);
         }
     }
     return 1;
@@ -176,7 +177,7 @@ int CAIFDecode::LoadAlpha(const char* file, int32_t index, const DecodeTarget& m
         else if (entry.Flags & AIF_IMAGE_PNG)
             CPngLoader().LoadGrey(archive.file, mask);
         else if (entry.Flags & AIF_IMAGE_JPEG)
-            CJpegLoader().LoadGrey(archive.file, mask);
+            CJpegLoader().LoadGrey(archive.file, mask, entry.ImageSize);
     }
     return 1;
 }

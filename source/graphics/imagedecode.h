@@ -59,9 +59,11 @@ public:
     int LoadGrey(FILE* file, const DecodeTarget& mask);
 };
 
-// A JPEG stream from the file's position, with the same error rule.
+// A JPEG stream from the file's position, with the same error rule. The
+// stream is read until the decoder stops, whatever its expected length
+// (0: not known), which sizes the reads only.
 class CJpegLoader {
 public:
-    int LoadImage(FILE* file, const DecodeTarget& target);
-    int LoadGrey(FILE* file, const DecodeTarget& mask);
+    int LoadImage(FILE* file, const DecodeTarget& target, uint32_t expectedBytes = 0);
+    int LoadGrey(FILE* file, const DecodeTarget& mask, uint32_t expectedBytes = 0);
 };

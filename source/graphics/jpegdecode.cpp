@@ -31,14 +31,19 @@ void QuietMessage(j_common_ptr) {}
 
 // The stream read from the archive's file through a buffer of our own.
 // libjpeg's stdio source reads 4 KB at a time, and libjpeg-turbo decodes on
-// its fast path only while the buffer holds a few KB per MCU: reads here
-// start small, for the many small pictures, and double up to a cap.
-constexpr size_t FIRST_READ = 16u << 10;
+// its fast path only while the buffer holds a few KB per MCU. The first read
+// takes the stream's expected length where it is known, so that a whole
+// picture is decoded from one buffer; reads double from there (from 64 KB
+// when nothing is known) up to a cap, which bounds the memory whatever a file
+// claims.
+constexpr size_t FIRST_READ = 64u << 10;
+constexpr size_t MIN_READ = 4u << 10;
 constexpr size_t MAX_READ = 256u << 10;
 struct FileSource {
     jpeg_source_mgr manager{};  // first: libjpeg sees the source through it
     FILE* file = nullptr;
     std::unique_ptr<uint8_t[]> buffer;
+    size_t capacity = 0;
     size_t next = FIRST_READ;
 };
 
@@ -46,7 +51,11 @@ void InitSource(j_decompress_ptr) {}
 
 boolean FillInput(j_decompress_ptr info) {
     auto* source = reinterpret_cast<FileSource*>(info->src);
-    if (!source->buffer) source->buffer = std::make_unique_for_overwrite<uint8_t[]>(MAX_READ);
+    // libjpeg has taken every byte of the buffer when it asks for more.
+    if (source->next > source->capacity) {
+        source->buffer = std::make_unique_for_overwrite<uint8_t[]>(source->next);
+        source->capacity = source->next;
+    }
     size_t got = std::fread(source->buffer.get(), 1, source->next, source->file);
     source->next = std::min(source->next * 2, MAX_READ);
     if (got == 0) {
@@ -75,8 +84,9 @@ void SkipInput(j_decompress_ptr info, long count) {
 
 void TermSource(j_decompress_ptr) {}
 
-void UseFileSource(jpeg_decompress_struct& info, FileSource& source, FILE* file) {
+void UseFileSource(jpeg_decompress_struct& info, FileSource& source, FILE* file, uint32_t expectedBytes) {
     source.file = file;
+    if (expectedBytes) source.next = std::clamp<size_t>(expectedBytes, MIN_READ, MAX_READ);
     source.manager.init_source = InitSource;
     source.manager.fill_input_buffer = FillInput;
     source.manager.skip_input_data = SkipInput;
@@ -102,11 +112,11 @@ struct JpegSession {
     }
 };
 
-int DecodeRows(JpegSession& s, FILE* file, const DecodeTarget& target, bool grey) {
+int DecodeRows(JpegSession& s, FILE* file, const DecodeTarget& target, bool grey, uint32_t expectedBytes) {
     jpeg_create_decompress(&s.info);
     s.created = true;
     s.info.mem->max_memory_to_use = MAX_DECODER_MEMORY;
-    UseFileSource(s.info, s.source, file);
+    UseFileSource(s.info, s.source, file, expectedBytes);
     jpeg_read_header(&s.info, TRUE);
 
     const int components = s.info.num_components;
@@ -150,18 +160,22 @@ int DecodeRows(JpegSession& s, FILE* file, const DecodeTarget& target, bool grey
     return 1;
 }
 
-int Decode(FILE* file, const DecodeTarget& target, bool grey) {
+int Decode(FILE* file, const DecodeTarget& target, bool grey, uint32_t expectedBytes) {
     if (!file || !target.bits || target.bpp < 8) return 0;
     JpegSession s;
     s.info.err = jpeg_std_error(&s.error.manager);
     s.error.manager.error_exit = ErrorExit;
     s.error.manager.output_message = QuietMessage;
     if (setjmp(s.error.jump)) return 0;
-    return DecodeRows(s, file, target, grey);
+    return DecodeRows(s, file, target, grey, expectedBytes);
 }
 
 }  // namespace
 
-int CJpegLoader::LoadImage(FILE* file, const DecodeTarget& target) { return Decode(file, target, false); }
+int CJpegLoader::LoadImage(FILE* file, const DecodeTarget& target, uint32_t expectedBytes) {
+    return Decode(file, target, false, expectedBytes);
+}
 
-int CJpegLoader::LoadGrey(FILE* file, const DecodeTarget& mask) { return Decode(file, mask, true); }
+int CJpegLoader::LoadGrey(FILE* file, const DecodeTarget& mask, uint32_t expectedBytes) {
+    return Decode(file, mask, true, expectedBytes);
+}

@@ -202,6 +202,30 @@ TEST_F(DecoderTest, JpegPicturesKeepTheirStoredColours) {
     EXPECT_EQ(c.Value(3, 3), 0xF800u) << "pure red in 5-6-5";
 }
 
+TEST_F(DecoderTest, JpegStreamsDecodeAlikeWhateverLengthTheyAreExpectedToHave) {
+    // Grain makes a stream of many KB, read in one go or in many pieces.
+    Picture p(200, 120);
+    uint32_t seed = 5;
+    for (uint32_t y = 0; y < 120; ++y)
+        for (uint32_t x = 0; x < 200; ++x) {
+            uint8_t* px = p.At(x, y);
+            for (int i = 0; i < 3; ++i) px[i] = uint8_t((seed = seed * 214013u + 2531011u) >> 16);
+            px[3] = 255;
+        }
+    const std::vector<uint8_t> jpeg = EncodeJpeg(p, 3, 95);
+    ASSERT_GT(jpeg.size(), 20'000u);
+    Use(plat::PixelLayout::Bgrx32);
+    std::vector<uint8_t> first;
+    for (uint32_t expected : {0u, 1u, uint32_t(jpeg.size()), uint32_t(jpeg.size() / 3), 0x7FFFFFFFu}) {
+        SCOPED_TRACE(expected);
+        Canvas c(200, 120, 32);
+        MemoryFile f(jpeg);
+        ASSERT_EQ(CJpegLoader().LoadImage(f.file, c.Target(), expected), 1);
+        if (first.empty()) first = c.block;
+        EXPECT_EQ(c.block, first);
+    }
+}
+
 TEST_F(DecoderTest, GreyPicturesRepeatTheGreyByteAcrossThePixel) {
     Picture p = PatternPicture(6, 3);
     Use(plat::PixelLayout::Bgrx32);
