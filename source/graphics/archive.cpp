@@ -28,9 +28,10 @@ struct ArchiveFile {
     bool Read(void* data, size_t size) { return std::fread(data, 1, size, file) == size; }
 };
 
-// GetFileHeadder, also giving the archive's length.
-int ReadEntry(AifEntry& entry, const char* file, int32_t index, uint64_t* fileSize) {
-    ArchiveFile archive(file);
+// GetFileHeadder on an archive opened by the caller, who reads on from the
+// same handle (it is the file the entry was read from), also giving the
+// archive's length.
+int ReadEntryFrom(ArchiveFile& archive, AifEntry& entry, const char* file, int32_t index, uint64_t* fileSize) {
     if (!archive.file) {
         DebugPrintf("\tCAIFDecode::GetFileHeadder() - File Open Error. \"%s\"\n", file);
         return 0;
@@ -56,6 +57,11 @@ int ReadEntry(AifEntry& entry, const char* file, int32_t index, uint64_t* fileSi
     entry = ParseAifEntry(bytes);
     if (fileSize) *fileSize = size;
     return 1;
+}
+
+int ReadEntry(AifEntry& entry, const char* file, int32_t index, uint64_t* fileSize) {
+    ArchiveFile archive(file);
+    return ReadEntryFrom(archive, entry, file, index, fileSize);
 }
 
 }  // namespace
@@ -125,14 +131,11 @@ void CAIFDecode::SetPixelFormat(const PixelFormat& format, uint32_t bitsPerPixel
 }
 
 int CAIFDecode::LoadImage(const char* file, int32_t index, const DecodeTarget* target, const DecodeTarget* alpha) {
-    AifEntry entry;
-    if (!GetFileHeadder(entry, file, index)) {
-        DebugPrintf("\tCAIFDecode::LoadImage() - Index Error.\n");
-        return 0;
-    }
+    // One open for the entry and its part.
     ArchiveFile archive(file);
-    if (!archive.file) {
-        DebugPrintf("\tCAIFDecode::LoadImage() - File Open Error. \"%s\"\n", file);
+    AifEntry entry;
+    if (!ReadEntryFrom(archive, entry, file, index, nullptr)) {
+        DebugPrintf("\tCAIFDecode::LoadImage() - Index Error.\n");
         return 0;
     }
     if (target && target->bits && (entry.Flags & 0xFFFF) && archive.Seek(entry.ImageOffset)) {
@@ -151,14 +154,10 @@ int CAIFDecode::LoadImage(const char* file, int32_t index, const DecodeTarget* t
 }
 
 int CAIFDecode::LoadAlpha(const char* file, int32_t index, const DecodeTarget& mask) {
-    AifEntry entry;
-    if (!GetFileHeadder(entry, file, index)) {
-        DebugPrintf("\tCAIFDecode::LoadImage() - Index Error.\n");
-        return 0;
-    }
     ArchiveFile archive(file);
-    if (!archive.file) {
-        DebugPrintf("\tCAIFDecode::LoadAlpha() - File Open Error. \"%s\"\n", file);
+    AifEntry entry;
+    if (!ReadEntryFrom(archive, entry, file, index, nullptr)) {
+        DebugPrintf("\tCAIFDecode::LoadImage() - Index Error.\n");
         return 0;
     }
     if (!mask.bits) return 1;
@@ -187,18 +186,14 @@ int CAIFDecode::LoadBinaryData(const char* file, int32_t index, void* buffer, in
         DebugPrintf("\tCAIFDecode::LoadBinaryData() - Invalid Paramator.\n");
         return 0;
     }
+    ArchiveFile archive(file);
     AifEntry entry;
-    if (!GetFileHeadder(entry, file, index)) {
+    if (!ReadEntryFrom(archive, entry, file, index, nullptr)) {
         DebugPrintf("\tCAIFDecode::LoadBinaryData() - Index Error.\n");
         return 0;
     }
     const int64_t available = int64_t(entry.DataSize) - offset;
     const int64_t bytes = std::min<int64_t>(size, available);
-    ArchiveFile archive(file);
-    if (!archive.file) {
-        DebugPrintf("\tCAIFDecode::LoadBinaryData() - File Open Error. \"%s\"\n", file);
-        return 0;
-    }
     if ((entry.Flags & AIF_HAS_DATA) && bytes > 0 && archive.Seek(uint64_t(entry.AlphaOffset) + offset))
         std::fread(buffer, 1, static_cast<size_t>(bytes), archive.file);
     return 1;
