@@ -148,10 +148,11 @@ void DirectJpeg(benchmark::State& state) {
     }
 }
 
-BENCHMARK(ArchivePng)->Unit(benchmark::kMillisecond);
-BENCHMARK(DirectPng)->Unit(benchmark::kMillisecond);
-BENCHMARK(ArchiveJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(DirectJpeg)->Unit(benchmark::kMillisecond);
+// Many short repetitions, interleaved: the ratios come from their medians.
+BENCHMARK(ArchivePng)->Unit(benchmark::kMillisecond)->MinTime(0.1)->Repetitions(15);
+BENCHMARK(DirectPng)->Unit(benchmark::kMillisecond)->MinTime(0.1)->Repetitions(15);
+BENCHMARK(ArchiveJpeg)->Unit(benchmark::kMillisecond)->MinTime(0.1)->Repetitions(15);
+BENCHMARK(DirectJpeg)->Unit(benchmark::kMillisecond)->MinTime(0.1)->Repetitions(15);
 
 // ---------------------------------------------------------------- row converters
 
@@ -253,7 +254,7 @@ int main(int argc, char** argv) {
         if (c.sdlSource)
             benchmark::RegisterBenchmark((base + "sdl").c_str(), SdlConversion, &c)->Unit(benchmark::kMicrosecond);
     }
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

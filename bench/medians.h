@@ -13,6 +13,20 @@
 #include <string>
 #include <vector>
 
+// benchmark::Initialize with the repetitions of all benchmarks run in a
+// random order, so that a machine whose load changes during the run weighs
+// on both sides of a ratio alike; the command line can still say otherwise.
+inline void InitializeInterleaved(int* argc, char** argv) {
+    static std::vector<char*> args;
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.assign(argv, argv + *argc);
+    args.insert(args.begin() + (args.empty() ? 0 : 1), interleave);
+    args.push_back(nullptr);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    *argc = count;
+}
+
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     explicit MedianReporter(bool wallTime = false) : wallTime_(wallTime) {}

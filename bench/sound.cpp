@@ -170,7 +170,7 @@ BENCHMARK(BM_SdlMix)->Arg(1)->Arg(4)->Arg(8)->Arg(16);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nCPU time over the peer's, from the medians (below 1: faster)\n");
