@@ -15,6 +15,7 @@
 #include "battle/drawlist.h"
 #include "battle/enemy.h"
 #include "battle/lists.h"
+#include "battle/magic.h"
 #include "battle/state.h"
 #include "game/tables.h"
 #include "battle/unitsprites.h"
@@ -201,6 +202,7 @@ void RemoveEnemy(CEnemy* enemy) {
         if (BattleUi->HoveredEnemy == enemy) BattleUi->HoveredEnemy = nullptr;
         if (BattleUi->RangeEnemy == enemy) BattleUi->RangeEnemy = nullptr;
     }
+    if (SpellEffect != nullptr) SpellEffect->ForgetEnemy(enemy);
     const int type = enemy->Type;
     delete enemy;
     ReleaseUnitSprite(type);

@@ -161,18 +161,58 @@ CUnit* FindUnitAt(int column, int row);
 // from the top, each from the left; 1 with the cell written back, or 0.
 int FindFreeCellNear(int& column, int& row);
 
+// The computer-controlled allies. Their records are blocks of UnitNodePool,
+// and the list's own sentinel takes a block as well, so that the pool's 100
+// blocks count every record and sentinel of the battle. Placing, rebuilding
+// and removing allies and the cursor's views are in npclist.cpp, the ally
+// phase frame by frame in allyphase.cpp, their decisions in allyai.cpp.
+constexpr int NPC_PARAMETERS = 15;
+
 class CNpcList {
 public:
-    UnitRing<CUnit> Allies;          // newest first
-    CUnit* Current = nullptr;
-    CUnit* SameSideTarget = nullptr;
-    CEnemy* TargetEnemy = nullptr;
-    int32_t EscapedAllyCount = 0;
+    CNpcList();
+    // Gives the sentinel's block back and frees every shared character
+    // sheet; the allies themselves are removed by ClearAllUnits first.
+    ~CNpcList();
+    CNpcList(const CNpcList&) = delete;
+    CNpcList& operator=(const CNpcList&) = delete;
 
-    // Once a frame from UpdateScene, not while the camera glides.
-    void Update();
-    void Draw();
-    // Unlinks the ally and lets its record go; the caller has taken it off
-    // its terrain cell.
+    UnitRing<CUnit> Allies;          // newest first, which is also the order they act in
+    CUnit* Current = nullptr;        // acting in the ally phase; selected for its range in the player phase
+    CUnit* SameSideTarget = nullptr; // the player character or ally a confused ally strikes
+    CEnemy* TargetEnemy = nullptr;   // of the ally's attack, or of its counter-attack
+    int32_t EscapedAllyCount = 0;    // allies that left the map at their exit this battle
+
+    // Places an ally from a script's 15 parameters (the layout of AddEnemy:
+    // level, HP, MP, SP, AP, DP, KP, AMP, QP, reward (unused), tactic A,
+    // tactic B, tactic type, two spells) on the cell given, free or not. Null
+    // when it is refused: a cell off the map or one that cannot take another
+    // unit's mark, a type outside the table, no block left in the pool.
+    CUnit* AddNpc(int column, int row, int type, int facing, const int32_t (&parameters)[NPC_PARAMETERS]);
+    // A record the save reader has read whole into a block of the pool: back
+    // on its cell and linked first. False when it is refused as AddNpc
+    // refuses; the block is then still the caller's.
+    bool RestoreNpc(CUnit* ally);
+    // Unlinks the ally, clears whatever pointed at it, gives its sprite
+    // reference and its block back. The caller has taken it off its terrain
+    // cell.
     void RemoveNpc(CUnit* ally);
+    // The ally under the cursor of BattleUi, or null.
+    CUnit* FindNearCursor() const;
+    // The player's view of an ally's movement range; the ally shown, or null.
+    CUnit* UpdateHover();
+
+    // Once a frame from UpdateScene, not while the camera glides: every ally
+    // animated, and in the ally phase the next ally's turn.
+    void Update();
+    // When no ally plays anything, the next phase.
+    void EndPhaseIfIdle();
+    // Queues every ally's sprites in the draw list.
+    void Draw();
+    // The current ally's decision: at the start of its turn (1) or when its
+    // walk has ended or was blocked (0).
+    void Think(int start);
+
+private:
+    void* sentinelBlock_ = nullptr;
 };

@@ -51,7 +51,7 @@ bool StrikeWithSpell(T& target, int spell, int damage) {
         Services().Popup(target.X, target.Y, 1, POPUP_KNOCK_OUT);
         return true;
     }
-    const int status = Spell(spell).status;
+    const int status = SpellRowOf(spell).status;
     if (target.State != UNIT_DOWN && status >= STATUS_POISON && status <= STATUS_PETRIFIED && StatusRollSucceeds(spell)) {
         target.Status = static_cast<uint8_t>(status);
         target.StatusEndTurn = BattleTurn() + STATUS_TURNS;
@@ -74,7 +74,9 @@ void PlayerAttack(CEnemy* target, int spell) {
     } else if (NpcList != nullptr) {
         caster = NpcList->Current;
     }
-    if (caster == nullptr || target == nullptr || target->Hp < 0) return;
+    // Below 1 HP an enemy is down already, though it may still be listed: a
+    // second node on its cell strikes nothing and pays nothing again.
+    if (caster == nullptr || target == nullptr || target->Hp < 1) return;
     const int64_t base = (spell >= SPELL_PHYSICAL_FIRST && spell <= SPELL_PHYSICAL_LAST)
                              ? static_cast<int64_t>(caster->Ap) + caster->Bonus[BONUS_AP] - target->Dp
                              : static_cast<int64_t>(caster->Kp) + caster->Bonus[BONUS_KP] - target->Amp;
@@ -129,7 +131,7 @@ void PlayerSupport(CUnit* target, int spell) {
     if (BattlePhase == PHASE_PLAYER && PcList != nullptr) caster = PcList->Current;
     if (caster == nullptr && NpcList != nullptr) caster = NpcList->Current;
     if (caster == nullptr || target == nullptr) return;
-    switch (Spell(spell).spellClass) {
+    switch (SpellRowOf(spell).spellClass) {
         case SPELL_HEAL: {
             const double kp = static_cast<double>(caster->Kp) + caster->Bonus[BONUS_KP];
             const int r = BattleRand();

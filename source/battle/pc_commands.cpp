@@ -1,6 +1,4 @@
-// The command interface's calls into the unit lists and the spell. The
-// allies' stay stand-ins until their list lands: no ally stands under the
-// cursor and no ally range view opens.
+// The command interface's calls into the unit lists and the spell.
 #include "battle/pc_commands.h"
 
 #include "battle/Mouse.h"
@@ -12,8 +10,8 @@ CUnit* PcUnderCursor(int includeActed) { return PcList != nullptr ? PcList->Find
 void EndPlayerTurn() {
     if (PcList != nullptr) PcList->EndTurn();
 }
-CUnit* AllyUnderCursor() { return nullptr; }
-CUnit* UpdateAllyRangeView() { return nullptr; }
+CUnit* AllyUnderCursor() { return NpcList != nullptr ? NpcList->FindNearCursor() : nullptr; }
+CUnit* UpdateAllyRangeView() { return NpcList != nullptr ? NpcList->UpdateHover() : nullptr; }
 CEnemy* EnemyUnderCursor() { return EnemyList != nullptr ? EnemyList->FindNearCursor() : nullptr; }
 CEnemy* UpdateEnemyRangeView() { return EnemyList != nullptr ? EnemyList->SelectAtCursor() : nullptr; }
 void SelectSpellAt(int spell, int column, int row) {

@@ -11,6 +11,7 @@
 #include "battle/drawlist.h"
 #include "battle/enemyai.h"
 #include "battle/lists.h"
+#include "battle/magic.h"
 #include "battle/notices.h"
 #include "battle/party.h"
 #include "battle/pcactions.h"
@@ -273,6 +274,7 @@ void CPcList::RemoveUnit(CUnit* unit) {
     }
     if (EnemyList != nullptr && EnemyList->TargetUnit == unit) EnemyList->TargetUnit = nullptr;
     if (NpcList != nullptr && NpcList->SameSideTarget == unit) NpcList->SameSideTarget = nullptr;
+    if (SpellEffect != nullptr) SpellEffect->ForgetUnit(unit);
     delete unit->Sheet;
     unit->Sheet = nullptr;
     Units.Unlink(unit);

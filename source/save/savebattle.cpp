@@ -10,6 +10,7 @@
 #include "battle/scene.h"
 #include "battle/state.h"
 #include "graphics/drawsurfaces.h"
+#include "shell/nodepool.h"
 
 #include <cstring>
 #include <new>
@@ -96,9 +97,16 @@ void RestoreBattleCounters(const SaveImage& image) {
     GameSetting = image.GameSetting;
 }
 
-// GAP: the allies' rebuild operation (RestoreNpc) is not built yet; their
-// accepted nodes are not linked.
-void LinkAlly(const UnitImage&) {}
+// The ally's record goes into a block of the node pool, as every ally's
+// does; the ally list rebuilds what a record cannot carry (sheet, links) and
+// puts it back on its cell. A record the list refuses gives its block back.
+void LinkAlly(const UnitImage& record) {
+    if (!NpcList) return;
+    void* block = UnitNodePool.Push();
+    if (!block) return;
+    CUnit* ally = new (block) CUnit(DecodeUnit(record));
+    if (!NpcList->RestoreNpc(ally)) UnitNodePool.Pull(block);
+}
 
 // The player list rebuilds what a record cannot carry (sheet, texts, links)
 // and places the character on its cell.
