@@ -95,12 +95,14 @@ TEST_F(MagicEffectTest, AKnockOutPaysTheRewardAndSkipsTheStatusRoll) {
     EXPECT_EQ(enemy.Hp, 0);
     EXPECT_EQ(enemy.State, ENEMY_DOWN);
     EXPECT_EQ(PartyMoney, 300);
-    // A target at 0 HP is still struck; below 0 nothing happens.
-    enemy.State = ENEMY_IDLE;
-    ScriptedDraws::Script({1});
+    // A target below 1 HP is down, listed or not: a second node on its cell
+    // strikes nothing and pays nothing again.
     ApplyMagicEffect(nullptr, &enemy, SPELL_SIDE_PLAYER_ATTACK);
+    EXPECT_EQ(PartyMoney, 300);
+    EXPECT_EQ(services.notices.size(), 1u);
     enemy.Hp = -1;
     ApplyMagicEffect(nullptr, &enemy, SPELL_SIDE_PLAYER_ATTACK);
+    EXPECT_EQ(PartyMoney, 300);
 }
 
 TEST_F(MagicEffectTest, TheCasterIsTheAllyOutsideThePlayerPhase) {
