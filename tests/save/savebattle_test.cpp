@@ -312,6 +312,64 @@ TEST_F(SaveBattleTest, AMidBattleSaveLoadsBackTheSameCharactersOnTheSameCells) {
     EXPECT_EQ(reloaded, terrain);
 }
 
+TEST_F(SaveBattleTest, AlliesComeBackInTheirOrderOnTheirCellsWithTheirState) {
+    for (int c = 0; c < 4; ++c) map_.TerrainTable.Set(c, 2, 2);
+    const int32_t parameters[NPC_PARAMETERS] = {3, 80, 20, 4, 30, 12, 9, 7, 11, 0, 5, 6, 7, 27, 0};
+    CUnit* first = npcs_.AddNpc(1, 2, 26, 3, parameters);
+    CUnit* second = npcs_.AddNpc(2, 2, 65, 4, parameters);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->Hp = 41;
+    first->Status = STATUS_POISON;
+    first->StatusEndTurn = 9;
+    first->Timed[TIMED_AP] = {8, 6};
+    first->NpcActed = 1;
+    second->TacticType = 1;  // changed in the battle, and kept
+    second->State = UNIT_WALKING;
+    npcs_.EscapedAllyCount = 1;
+    ASSERT_EQ(SaveData(5), 1);
+
+    while (CUnit* a = npcs_.Allies.First()) npcs_.RemoveNpc(a);
+    for (int c = 0; c < 4; ++c) map_.TerrainTable.Set(c, 2, 2);
+    const uint32_t blocks = UnitNodePool.Count();
+    ASSERT_EQ(LoadData(5), 1);
+    EXPECT_TRUE(headless::Boxes().empty());
+    EXPECT_EQ(UnitNodePool.Count(), blocks + 2);
+    CUnit* a = npcs_.Allies.First();
+    ASSERT_NE(a, nullptr);
+    CUnit* b = npcs_.Allies.After(a);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(npcs_.Allies.After(b), nullptr);
+    // Newest first, as they were placed.
+    EXPECT_EQ(a->Type, 65);
+    EXPECT_EQ(a->TacticType, 1);
+    EXPECT_EQ(a->State, UNIT_IDLE);  // its walk could not go on
+    EXPECT_EQ(b->Type, 26);
+    EXPECT_EQ(b->Hp, 41);
+    EXPECT_EQ(b->Dp, 12);
+    EXPECT_EQ(b->Status, STATUS_POISON);
+    EXPECT_EQ(b->StatusEndTurn, 9);
+    EXPECT_EQ(b->Timed[TIMED_AP].Amount, 6);
+    EXPECT_EQ(b->Spells[0], 27);
+    EXPECT_EQ(b->TacticA, 5);
+    EXPECT_EQ(b->NpcActed, 0);
+    EXPECT_EQ(b->Side, SIDE_ALLY);
+    EXPECT_DOUBLE_EQ(b->X, 1 * 56 + 28);
+    EXPECT_EQ(map_.TerrainTable.Get(1, 2), 32);
+    EXPECT_EQ(map_.TerrainTable.Get(2, 2), 32);
+    EXPECT_EQ(npcs_.EscapedAllyCount, 1);
+
+    // A cell that can take no more marks refuses the ally, and its block
+    // goes back to the pool.
+    while (CUnit* u = npcs_.Allies.First()) npcs_.RemoveNpc(u);
+    map_.TerrainTable.Set(2, 2, 230);
+    ASSERT_EQ(LoadData(5), 1);
+    EXPECT_EQ(npcs_.Allies.Count(), 1);
+    EXPECT_EQ(UnitNodePool.Count(), blocks + 1);
+    EXPECT_EQ(map_.TerrainTable.Get(2, 2), 230);
+    while (CUnit* u = npcs_.Allies.First()) npcs_.RemoveNpc(u);
+}
+
 TEST(SaveTreasures, EveryStageTreasureFitsTheFile) {
     // Treasures are stored in two bytes: every value of the table, and -1,
     // must come back as it went in.
