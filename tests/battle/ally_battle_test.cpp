@@ -1,0 +1,327 @@
+// A whole battle on a builder-made stage: an ally of each tactic family, and
+// one that leaves at its exit, fight their phases beside two player
+// characters against casting enemies, through the battle scene's frames,
+// until the battle is decided. The same seed plays the same battle frame by
+// frame.
+//
+// The player's turn and the enemies' phase are played by the test itself
+// until their own modules are in the tree: the player ends every turn at
+// once, and each enemy casts the spell of its first slot at whatever
+// CMagic::ChooseTargetForEnemy finds for it; what the lists' own updates
+// would do for their downed and struck units is done here too.
+#include "ally_fixture.h"
+#include "scene_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battle/Back.h"
+#include "battle/Mouse.h"
+#include "battle/allyai.h"
+#include "battle/lists.h"
+#include "battle/magic.h"
+#include "battle/number.h"
+#include "battle/outcome.h"
+#include "battle/scene.h"
+#include "battle/state.h"
+#include "builders/archive_builder.h"
+#include "builders/grid_builder.h"
+#include "game/saveheader.h"
+#include "game/scriptmode.h"
+#include "game/stagestate.h"
+#include "shell/input.h"
+#include "shell/random.h"
+#include "shell/systemdata.h"
+#include "shell/tasks.h"
+
+namespace {
+
+using namespace builders;
+
+constexpr int STAGE = 1;  // Backgrd00 entry 0
+constexpr int COLUMNS = 18, ROWS = 12;
+constexpr int FRAME_MS = 16;
+constexpr int MAX_FRAMES = 80000;
+
+void WriteStage() {
+    ArchiveBuilder background;
+    background.Add(RawEntry(PatternPicture(COLUMNS * 56, ROWS * 48)));
+    ASSERT_TRUE(background.Write(".\\HD\\Backgrd00.aif"));
+    ASSERT_TRUE(WriteStageGrids(STAGE, COLUMNS * 56, ROWS * 48));
+    // A wall with two gaps between the sides, heavy ground before it.
+    GridImage terrain(COLUMNS, ROWS, 1);
+    for (uint32_t r = 0; r < ROWS; ++r)
+        if (r != 3 && r != 8) terrain.At(9, r) = 0;
+    for (uint32_t r = 2; r < 10; ++r) terrain.At(7, r) = 2;
+    ASSERT_TRUE(WriteGrid(StageGridPath(STAGE, "map").c_str(), terrain));
+}
+
+struct Outcome {
+    uint8_t result = RESULT_UNDECIDED;
+    std::vector<uint64_t> frames;  // a hash of what every frame left
+    bool allyStates[23] = {};
+    int allyCasts = 0, enemyCasts = 0, escaped = 0;
+    std::vector<int> tacticsThatActed;  // by the type each was placed with
+};
+
+class AllyBattleTest : public DrawingTest {
+protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        WriteStage();
+        WriteAllyCharacterSheets();
+        WriteMagicPictures();
+        SystemData.Difficulty = 60;
+        SaveHeader.MapScrollSpeed = 0.5;
+        MouseX = 320;
+        MouseY = 240;
+    }
+    void TearDown() override {
+        EndBattle();
+        DrawingTest::TearDown();
+    }
+
+    Outcome Play(uint32_t seed) {
+        SeedRandom(seed);
+        ScriptMode = SCRIPT_MODE_BATTLE;
+        StageState = CStageState{};
+        BattleRequest = REQUEST_NONE;
+        BattleResult = RESULT_UNDECIDED;
+        ForcedVictoryRequest = 0;  // a skipped battle an earlier test asked for
+        VictoryFlag = 0;
+        HandOverWait = 0;
+        UnitAnimating = 0;
+        FreezeViewRequest = 0;
+        CloseUpState = CLOSE_UP_NONE;
+        LastFrameMs = 0;
+        CreateBattleScene();
+        BattleMap->LoadStage(STAGE);
+        BattleUi->Turn = 1;
+
+        PlacePc(0, 1, 5);
+        PlacePc(4, 1, 7);
+        PlaceAlly(45, 2, 2, 1, 0, 0, 0);            // a flyer that fights in melee
+        PlaceAlly(26, 3, 4, 3, 0, 0, 27);           // strike, else cast
+        PlaceAlly(26, 2, 9, 5, 8, 8, 0);            // to its goal at the gap, then strike
+        PlaceAlly(58, 11, 6, 6, 0, 0, 0);           // a shooter at the front: an enemy within four
+        PlaceAlly(33, 3, 7, 7, 5, 6, 27, 4);        // a caster that cannot fight in melee
+        PlaceAlly(26, 4, 3, 8, 0, 0, 27);           // the healers' family
+        PlaceAlly(26, 12, 3, 9, 0, 0, 27);          // watches, then casts from its spell's range
+        PlaceAlly(65, 0, 0, 4, 0, 11, 0);           // leaves at its exit in the corner below
+        for (const CUnit* a = NpcList->Allies.First(); a; a = NpcList->Allies.After(a))
+            placedTactic_[a] = a->TacticType;
+        PlaceEnemy(26, 14, 3, 27);
+        PlaceEnemy(26, 15, 6, 27);
+        PlaceEnemy(58, 14, 8, 27);
+
+        Outcome outcome;
+        std::vector<int> tactics;
+        BattlePhase = PHASE_PLAYER;
+        for (int frame = 0; frame < MAX_FRAMES && BattleResult == RESULT_UNDECIDED; ++frame) {
+            if (BattlePhase == PHASE_PLAYER && SpellEffect->Idle != 0) BattleUi->NextPhase();
+            if (BattlePhase == PHASE_ENEMY_BANNER) BattlePhase = PHASE_ENEMY;  // the banner's click
+            if (BattlePhase == PHASE_START) BattlePhase = PHASE_PLAYER;
+            LastFrameMs = FRAME_MS;
+            UpdateScene();
+            DrawStageScene(&DrawTask);
+            PlayEnemyPhase(outcome);
+            SettleStruckUnits();
+            for (const CUnit* a = NpcList->Allies.First(); a; a = NpcList->Allies.After(a)) {
+                if (a->State < std::size(outcome.allyStates)) outcome.allyStates[a->State] = true;
+                if (a->State == UNIT_CASTING && a != lastCaster_) ++outcome.allyCasts;
+                if (a->State != UNIT_IDLE) tactics.push_back(placedTactic_[a]);
+            }
+            lastCaster_ = nullptr;
+            for (const CUnit* a = NpcList->Allies.First(); a; a = NpcList->Allies.After(a))
+                if (a->State == UNIT_CASTING) lastCaster_ = a;
+            outcome.frames.push_back(Hash());
+        }
+        outcome.result = BattleResult;
+        outcome.escaped = NpcList->EscapedAllyCount;
+        std::sort(tactics.begin(), tactics.end());
+        tactics.erase(std::unique(tactics.begin(), tactics.end()), tactics.end());
+        outcome.tacticsThatActed = tactics;
+        EndBattle();
+        return outcome;
+    }
+
+private:
+    void PlacePc(int type, int column, int row) {
+        CUnit& u = pcs_.emplace_back();
+        u.Type = static_cast<uint8_t>(type);
+        u.Side = SIDE_PLAYER;
+        u.Column = column;
+        u.Row = row;
+        u.X = column * 56 + 28;
+        u.Y = row * 48 + 29;
+        u.Level = 5;
+        u.MaxHp = u.Hp = 150;
+        u.MaxMp = u.Mp = 10;
+        u.Ap = 40;
+        u.Dp = 12;
+        u.Amp = 10;
+        u.Qp = 12;
+        u.Facing = FACE_RIGHT;
+        Mark(column, row, 20);
+        PcList->Units.PushBack(&u);
+    }
+    static void PlaceAlly(int type, int column, int row, int tactic, int a, int b, int spell1, int spell2 = 0) {
+        const int32_t parameters[NPC_PARAMETERS] = {4, 120, 24, 5, 36, 12, 30, 10, 12, 0, a, b, tactic, spell1, spell2};
+        ASSERT_NE(NpcList->AddNpc(column, row, type, FACE_RIGHT, parameters), nullptr);
+    }
+    void PlaceEnemy(int type, int column, int row, int spell) {
+        CEnemy& e = enemies_.emplace_back();
+        e.Type = static_cast<uint8_t>(type);
+        e.Column = column;
+        e.Row = row;
+        e.X = column * 56 + 28;
+        e.Y = row * 48 + 29;
+        e.Facing = FACE_LEFT;
+        e.Level = 4;
+        e.MaxHp = e.Hp = 140;
+        e.MaxMp = e.Mp = 12;
+        e.Ap = 30;
+        e.Dp = 10;
+        e.Kp = 34;
+        e.Amp = 8;
+        e.Qp = 10;
+        e.Spells[0] = spell;
+        e.Spells[1] = SPELL_END;
+        e.SpellCount = 1;
+        e.RewardMoney = 30;
+        Mark(column, row, 10);
+        EnemyList->Enemies.PushFront(&e);
+    }
+    static void Mark(int column, int row, int amount) {
+        CellGrid<uint8_t>& t = BattleMap->TerrainTable;
+        t.Set(column, row, static_cast<uint8_t>(t.Get(column, row) + amount));
+    }
+
+    // The enemies' turns: one after the other each casts the spell of its
+    // first slot if something is in range, and the phase ends once all have
+    // had their turn.
+    void PlayEnemyPhase(Outcome& outcome) {
+        if (BattlePhase != PHASE_ENEMY || BattleResult != RESULT_UNDECIDED) return;
+        if (casting_ != nullptr) {
+            if (SpellEffect->Idle == 0) return;
+            casting_->State = ENEMY_IDLE;
+            casting_ = nullptr;
+            EnemyList->Current = nullptr;
+            CheckBattleOutcome(0);
+            return;
+        }
+        for (CEnemy* e = EnemyList->Enemies.First(); e; e = EnemyList->Enemies.After(e)) {
+            if (e->Acted) continue;
+            e->Acted = 1;
+            EnemyList->Current = e;
+            if (e->State == ENEMY_IDLE && SpellEffect->ChooseTargetForEnemy(e, 0)) {
+                SpellEffect->StartEffect(0, 0);
+                casting_ = e;
+                ++outcome.enemyCasts;
+            } else {
+                EnemyList->Current = nullptr;
+            }
+            return;
+        }
+        BattleUi->NextPhase();
+    }
+
+    // What the player characters' and enemies' own updates do for them: the
+    // struck stand again, the fallen leave the map.
+    void SettleStruckUnits() {
+        for (CEnemy* e = EnemyList->Enemies.First(); e;) {
+            CEnemy* next = EnemyList->Enemies.After(e);
+            if (e->State == ENEMY_DOWN) {
+                Mark(e->Column, e->Row, -10);
+                if (NpcList->TargetEnemy == e) NpcList->TargetEnemy = nullptr;
+                if (EnemyList->Current == e) EnemyList->Current = nullptr;
+                if (BattleUi->HoveredEnemy == e) BattleUi->HoveredEnemy = nullptr;
+                SpellEffect->ForgetEnemy(e);
+                RemoveEnemy(e);
+                CheckBattleOutcome(0);
+            } else if (e != casting_ && e->State != ENEMY_IDLE) {
+                e->State = ENEMY_IDLE;
+            }
+            e = next;
+        }
+        for (CUnit* u = PcList->Units.First(); u;) {
+            CUnit* next = PcList->Units.After(u);
+            if (u->State == UNIT_DOWN || u->Hp <= 0) {
+                Mark(u->Column, u->Row, -20);
+                if (NpcList->SameSideTarget == u) NpcList->SameSideTarget = nullptr;
+                if (EnemyList->TargetUnit == u) EnemyList->TargetUnit = nullptr;
+                if (BattleUi->HoveredUnit == u) BattleUi->HoveredUnit = nullptr;
+                SpellEffect->ForgetUnit(u);
+                PcList->RemoveUnit(u);
+                CheckBattleOutcome(0);
+            } else if (u->State != UNIT_IDLE) {
+                u->State = UNIT_IDLE;
+            }
+            u = next;
+        }
+    }
+
+    static uint64_t Mix(uint64_t h, int64_t v) { return (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; }
+    static uint64_t Hash() {
+        uint64_t h = 1469598103934665603ull;
+        h = Mix(h, BattlePhase);
+        h = Mix(h, BattleRequest);
+        h = Mix(h, SpellEffect->Nodes.Count());
+        h = Mix(h, static_cast<int64_t>(BattleMap->CameraX));
+        for (const CUnit* a = NpcList->Allies.First(); a; a = NpcList->Allies.After(a))
+            for (int64_t v : {int64_t(a->Type), int64_t(a->State), int64_t(a->Column), int64_t(a->Row), int64_t(a->Hp),
+                              int64_t(a->Mp), static_cast<int64_t>(a->X), static_cast<int64_t>(a->Y)})
+                h = Mix(h, v);
+        for (const CEnemy* e = EnemyList->Enemies.First(); e; e = EnemyList->Enemies.After(e))
+            for (int64_t v : {int64_t(e->State), int64_t(e->Hp), int64_t(e->Mp)}) h = Mix(h, v);
+        for (const CUnit* u = PcList->Units.First(); u; u = PcList->Units.After(u)) h = Mix(h, u->Hp);
+        return h;
+    }
+
+    void EndBattle() {
+        if (BattleMap == nullptr) return;
+        ClearAllUnits();
+        DestroyBattleScene();
+        pcs_.clear();
+        enemies_.clear();
+        placedTactic_.clear();
+        casting_ = nullptr;
+        BattleRequest = REQUEST_NONE;
+        BattleResult = RESULT_UNDECIDED;
+        CloseUpState = CLOSE_UP_NONE;
+        ScriptMode = 0;
+    }
+
+    std::deque<CUnit> pcs_;
+    std::deque<CEnemy> enemies_;
+    CEnemy* casting_ = nullptr;
+    const CUnit* lastCaster_ = nullptr;
+    std::map<const CUnit*, int> placedTactic_;
+};
+
+TEST_P(AllyBattleTest, AlliesOfEveryFamilyFightTheirPhasesToADecidedBattleTheSameWayForTheSameSeed) {
+    const Outcome first = Play(20261219);
+    ASSERT_NE(first.result, RESULT_UNDECIDED);
+    EXPECT_TRUE(first.allyStates[UNIT_WALKING]);
+    EXPECT_TRUE(first.allyStates[UNIT_ATTACKING]);
+    EXPECT_TRUE(first.allyStates[UNIT_TAKING_OFF]);
+    EXPECT_GT(first.allyCasts, 0);
+    EXPECT_GT(first.enemyCasts, 0);
+    EXPECT_EQ(first.escaped, 1);
+    for (int tactic : {1, 3, 4, 5, 6, 7, 8, 9})
+        EXPECT_NE(std::find(first.tacticsThatActed.begin(), first.tacticsThatActed.end(), tactic),
+                  first.tacticsThatActed.end())
+            << "tactic " << tactic;
+    const Outcome second = Play(20261219);
+    EXPECT_EQ(second.result, first.result);
+    ASSERT_EQ(second.frames.size(), first.frames.size());
+    for (size_t i = 0; i < first.frames.size(); ++i) ASSERT_EQ(second.frames[i], first.frames[i]) << "frame " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Depth, AllyBattleTest, ::testing::Values(DEPTHS[1]), DepthName);
+
+}  // namespace
