@@ -204,6 +204,9 @@ void CMagic::StartEffect(int column, int row) {
     if (BattleRequest < REQUEST_DECIDED) BattleRequest = REQUEST_NONE;
     if (BattleMap != nullptr) BattleMap->FrozenView = 0;
     Idle = 0;
+    // What is left of an earlier effect goes first: its nodes draw the
+    // pictures about to be replaced.
+    while (MagicEffect* node = Nodes.First()) FreeEffect(node);
     if (TargetColumn == 0 && TargetRow == 0) {
         TargetColumn = column;
         TargetRow = row;

@@ -568,6 +568,13 @@ TEST_F(MagicTest, NodesAreDrawnAdditivelyWhileTheirFrameIsWithinTheirCells) {
     EXPECT_EQ(item.Y, 5 * 48 + 29);
     EXPECT_EQ(item.Key, uint32_t(5 * 48 + 28 + 10 + 200));
     FreeDrawList();
+
+    // An effect started while nodes of the last one still play replaces
+    // them: they would draw pictures that are gone.
+    magic.StartEffect(0, 0);
+    ASSERT_EQ(NodeCount(), 1);
+    EXPECT_EQ(magic.Nodes.First()->Sheet, magic.Pictures[0]);
+    EXPECT_EQ(magic.Nodes.First()->Frame, 0.0);
 }
 
 }  // namespace
