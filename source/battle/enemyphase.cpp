@@ -534,12 +534,20 @@ void DrawEnemy(CEnemy& e) {
 
 }  // namespace
 
-bool StepSpellCast(CEnemy&, double pictureX, double pictureY, int column, int row) {
+bool StepSpellCast(CEnemy& caster, double pictureX, double pictureY, int column, int row) {
     if (SpellEffect == nullptr) return true;
     if (BattleEffects == nullptr) {
-        // No popups to show the spell's picture: the effect follows at once.
-        SpellEffect->StartEffect(column, row);
-        return SpellEffect->Idle != 0;
+        // No popups to show the spell's picture: the effect follows at once,
+        // once (the timer says it has started), and the cast ends when it
+        // has played.
+        if (caster.Timer == 0) {
+            caster.Timer = 1;
+            SpellEffect->StartEffect(column, row);
+            return false;
+        }
+        if (SpellEffect->Idle == 0) return false;
+        caster.Timer = 0;
+        return true;
     }
     uint8_t& picture = BattleEffects->SpellPictureState;
     if (picture == SPELL_PICTURE_NONE) {

@@ -1,21 +1,21 @@
 // A whole battle on a builder-made stage: an ally of each tactic family, and
 // one that leaves at its exit, fight their phases beside two player
-// characters against casting enemies, through the battle scene's frames,
-// until the battle is decided. The same seed plays the same battle frame by
-// frame.
+// characters against enemies that walk, strike and cast, through the battle
+// scene's frames, until the battle is decided. The same seed plays the same
+// battle frame by frame.
 //
-// The player's turn and the enemies' phase are played by the test itself
-// until their own modules are in the tree: the player ends every turn at
-// once, and each enemy casts the spell of its first slot at whatever
-// CMagic::ChooseTargetForEnemy finds for it; what the lists' own updates
-// would do for their downed and struck units is done here too.
+// The player's turn is played by the test itself until the player's side is
+// in the tree: the player ends every turn at once, and what the player list's
+// own update would do for its struck and downed characters is done here.
 #include "ally_fixture.h"
+#include "enemy_fixture.h"
 #include "scene_fixture.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +65,7 @@ struct Outcome {
     std::vector<uint64_t> frames;  // a hash of what every frame left
     bool allyStates[23] = {};
     int allyCasts = 0, enemyCasts = 0, escaped = 0;
+    bool enemyWalked = false;
     std::vector<int> tacticsThatActed;  // by the type each was placed with
 };
 
@@ -73,7 +74,7 @@ protected:
     void SetUp() override {
         DrawingTest::SetUp();
         WriteStage();
-        WriteAllyCharacterSheets();
+        WriteCharacterSheets();
         WriteMagicPictures();
         SystemData.Difficulty = 60;
         SaveHeader.MapScrollSpeed = 0.5;
@@ -114,9 +115,9 @@ protected:
         PlaceAlly(65, 0, 0, 4, 0, 11, 0);           // leaves at its exit in the corner below
         for (const CUnit* a = NpcList->Allies.First(); a; a = NpcList->Allies.After(a))
             placedTactic_[a] = a->TacticType;
-        PlaceEnemy(26, 14, 3, 27);
-        PlaceEnemy(26, 15, 6, 27);
-        PlaceEnemy(58, 14, 8, 27);
+        PlaceEnemy(26, 14, 3, 1, 0);    // walks in and strikes
+        PlaceEnemy(26, 15, 6, 3, 27);   // strikes, else casts
+        PlaceEnemy(33, 14, 8, 7, 27);   // a caster that cannot fight in melee
 
         Outcome outcome;
         std::vector<int> tactics;
@@ -128,8 +129,14 @@ protected:
             LastFrameMs = FRAME_MS;
             UpdateScene();
             DrawStageScene(&DrawTask);
-            PlayEnemyPhase(outcome);
-            SettleStruckUnits();
+            SettleStruckCharacters();
+            for (const CEnemy* e = EnemyList->Enemies.First(); e; e = EnemyList->Enemies.After(e)) {
+                if (e->State == ENEMY_CASTING && !wasCasting_.count(e)) ++outcome.enemyCasts;
+                if (e->State == ENEMY_WALKING) outcome.enemyWalked = true;
+            }
+            wasCasting_.clear();
+            for (const CEnemy* e = EnemyList->Enemies.First(); e; e = EnemyList->Enemies.After(e))
+                if (e->State == ENEMY_CASTING) wasCasting_.insert(e);
             for (const CUnit* a = NpcList->Allies.First(); a; a = NpcList->Allies.After(a)) {
                 if (a->State < std::size(outcome.allyStates)) outcome.allyStates[a->State] = true;
                 if (a->State == UNIT_CASTING && a != lastCaster_) ++outcome.allyCasts;
@@ -173,89 +180,24 @@ private:
         const int32_t parameters[NPC_PARAMETERS] = {4, 120, 24, 5, 36, 12, 30, 10, 12, 0, a, b, tactic, spell1, spell2};
         ASSERT_NE(NpcList->AddNpc(column, row, type, FACE_RIGHT, parameters), nullptr);
     }
-    void PlaceEnemy(int type, int column, int row, int spell) {
-        CEnemy& e = enemies_.emplace_back();
-        e.Type = static_cast<uint8_t>(type);
-        e.Column = column;
-        e.Row = row;
-        e.X = column * 56 + 28;
-        e.Y = row * 48 + 29;
-        e.Facing = FACE_LEFT;
-        e.Level = 4;
-        e.MaxHp = e.Hp = 140;
-        e.MaxMp = e.Mp = 12;
-        e.Ap = 30;
-        e.Dp = 10;
-        e.Kp = 34;
-        e.Amp = 8;
-        e.Qp = 10;
-        e.Spells[0] = spell;
-        e.Spells[1] = SPELL_END;
-        e.SpellCount = 1;
-        e.RewardMoney = 30;
-        Mark(column, row, 10);
-        EnemyList->Enemies.PushFront(&e);
+    static void PlaceEnemy(int type, int column, int row, int tactic, int spell) {
+        const int32_t parameters[ENEMY_PARAMETERS] = {4, 140, 12, 4, 30, 10, 34, 8, 10, 30, 0, 0, tactic, spell, 0};
+        ASSERT_NE(::AddEnemy(column, row, type, FACE_LEFT, parameters), nullptr);
     }
     static void Mark(int column, int row, int amount) {
         CellGrid<uint8_t>& t = BattleMap->TerrainTable;
         t.Set(column, row, static_cast<uint8_t>(t.Get(column, row) + amount));
     }
 
-    // The enemies' turns: one after the other each casts the spell of its
-    // first slot if something is in range, and the phase ends once all have
-    // had their turn.
-    void PlayEnemyPhase(Outcome& outcome) {
-        if (BattlePhase != PHASE_ENEMY || BattleResult != RESULT_UNDECIDED) return;
-        if (casting_ != nullptr) {
-            if (SpellEffect->Idle == 0) return;
-            casting_->State = ENEMY_IDLE;
-            casting_ = nullptr;
-            EnemyList->Current = nullptr;
-            CheckBattleOutcome(0);
-            return;
-        }
-        for (CEnemy* e = EnemyList->Enemies.First(); e; e = EnemyList->Enemies.After(e)) {
-            if (e->Acted) continue;
-            e->Acted = 1;
-            EnemyList->Current = e;
-            if (e->State == ENEMY_IDLE && SpellEffect->ChooseTargetForEnemy(e, 0)) {
-                SpellEffect->StartEffect(0, 0);
-                casting_ = e;
-                ++outcome.enemyCasts;
-            } else {
-                EnemyList->Current = nullptr;
-            }
-            return;
-        }
-        BattleUi->NextPhase();
-    }
-
-    // What the player characters' and enemies' own updates do for them: the
-    // struck stand again, the fallen leave the map.
-    void SettleStruckUnits() {
-        for (CEnemy* e = EnemyList->Enemies.First(); e;) {
-            CEnemy* next = EnemyList->Enemies.After(e);
-            if (e->State == ENEMY_DOWN) {
-                Mark(e->Column, e->Row, -10);
-                if (NpcList->TargetEnemy == e) NpcList->TargetEnemy = nullptr;
-                if (EnemyList->Current == e) EnemyList->Current = nullptr;
-                if (BattleUi->HoveredEnemy == e) BattleUi->HoveredEnemy = nullptr;
-                SpellEffect->ForgetEnemy(e);
-                RemoveEnemy(e);
-                CheckBattleOutcome(0);
-            } else if (e != casting_ && e->State != ENEMY_IDLE) {
-                e->State = ENEMY_IDLE;
-            }
-            e = next;
-        }
+    // What the player list's own update does for its characters: the struck
+    // stand again, the fallen leave the map.
+    void SettleStruckCharacters() {
         for (CUnit* u = PcList->Units.First(); u;) {
             CUnit* next = PcList->Units.After(u);
             if (u->State == UNIT_DOWN || u->Hp <= 0) {
                 Mark(u->Column, u->Row, -20);
                 if (NpcList->SameSideTarget == u) NpcList->SameSideTarget = nullptr;
-                if (EnemyList->TargetUnit == u) EnemyList->TargetUnit = nullptr;
                 if (BattleUi->HoveredUnit == u) BattleUi->HoveredUnit = nullptr;
-                SpellEffect->ForgetUnit(u);
                 PcList->RemoveUnit(u);
                 CheckBattleOutcome(0);
             } else if (u->State != UNIT_IDLE) {
@@ -287,9 +229,8 @@ private:
         ClearAllUnits();
         DestroyBattleScene();
         pcs_.clear();
-        enemies_.clear();
         placedTactic_.clear();
-        casting_ = nullptr;
+        wasCasting_.clear();
         BattleRequest = REQUEST_NONE;
         BattleResult = RESULT_UNDECIDED;
         CloseUpState = CLOSE_UP_NONE;
@@ -297,9 +238,8 @@ private:
     }
 
     std::deque<CUnit> pcs_;
-    std::deque<CEnemy> enemies_;
-    CEnemy* casting_ = nullptr;
     const CUnit* lastCaster_ = nullptr;
+    std::set<const CEnemy*> wasCasting_;
     std::map<const CUnit*, int> placedTactic_;
 };
 
@@ -311,6 +251,7 @@ TEST_P(AllyBattleTest, AlliesOfEveryFamilyFightTheirPhasesToADecidedBattleTheSam
     EXPECT_TRUE(first.allyStates[UNIT_TAKING_OFF]);
     EXPECT_GT(first.allyCasts, 0);
     EXPECT_GT(first.enemyCasts, 0);
+    EXPECT_TRUE(first.enemyWalked);
     EXPECT_EQ(first.escaped, 1);
     for (int tactic : {1, 3, 4, 5, 6, 7, 8, 9})
         EXPECT_NE(std::find(first.tacticsThatActed.begin(), first.tacticsThatActed.end(), tactic),

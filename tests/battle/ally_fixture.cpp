@@ -4,8 +4,6 @@
 #include "battle/magic.h"
 #include "battle/scene.h"
 #include "battle/unitsprites.h"
-#include "builders/archive_builder.h"
-#include "graphics/resourcekeys.h"
 #include "shell/systemdata.h"
 #include "shell/tasks.h"
 
@@ -21,34 +19,9 @@ const SpellRow& OverriddenRow(int id) {
 
 }  // namespace
 
-void WriteAllyCharacterSheets() {
-    builders::Picture picture(ALLY_CELL_W, ALLY_CELL_H, 0x808080FF);
-    picture.Set(0, 0, 0xFF00FFFF);  // the colour key
-    std::vector<builders::CellSpec> cells(ALLY_SHEET_CELLS, builders::CellSpec{16, 44, 0, 0, ALLY_CELL_W, ALLY_CELL_H});
-    builders::ArchiveBuilder archive;
-    for (size_t i = 0; i < CHAR_KEYS.size(); ++i) {
-        builders::EntrySpec entry = builders::RawEntry(picture);
-        archive.Add(builders::WithCells(entry, cells));
-    }
-    ASSERT_TRUE(archive.Write(".\\HD\\Char00.aif"));
-}
-
-void WriteMagicPictures() {
-    builders::Picture picture(10 * MAGIC_PICTURE_CELLS, 10, 0x402010FF);
-    picture.Set(0, 0, 0x000000FF);
-    std::vector<builders::CellSpec> cells;
-    for (int i = 0; i < MAGIC_PICTURE_CELLS; ++i) cells.push_back({5, 5, 10 * i, 0, 10, 10});
-    builders::ArchiveBuilder archive;
-    for (size_t i = 0; i < MAGIC_KEYS.size(); ++i) {
-        builders::EntrySpec entry = builders::RawEntry(picture);
-        archive.Add(builders::WithCells(entry, cells));
-    }
-    ASSERT_TRUE(archive.Write(".\\HD\\MAGIC00.aif"));
-}
-
 void AllyTest::SetUp() {
     BattleTest::SetUp();
-    WriteAllyCharacterSheets();
+    WriteCharacterSheets();
     WriteMagicPictures();
     SystemData.Difficulty = 60;
     ui.Turn = 1;

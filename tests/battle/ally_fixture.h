@@ -1,23 +1,16 @@
-// Allies placed as a script places them, on the rules' small battle: a
-// character archive whose sheets all have 60 cells of 32 x 48 anchored at
-// their foot, an archive of magic images whose sheets have three cells,
-// frames run through the battle scene's update, and spell rows a test may
-// put in place of the table's.
+// Allies placed as a script places them, on the rules' small battle: the
+// enemies' character archive (WriteCharacterSheets), the magic images
+// (WriteMagicPictures), frames run through the battle scene's update, and
+// spell rows a test may put in place of the table's.
 #pragma once
 
 #include <functional>
 #include <map>
 
 #include "battle_fixture.h"
+#include "enemy_fixture.h"
+#include "magic_pictures.h"
 #include "game/tables.h"
-
-// Char00 with a sheet for every keyed character type, and MAGIC00 with a
-// sheet of MAGIC_PICTURE_CELLS cells for every keyed magic image.
-void WriteAllyCharacterSheets();
-void WriteMagicPictures();
-constexpr int ALLY_SHEET_CELLS = 60;
-constexpr int ALLY_CELL_W = 32, ALLY_CELL_H = 48;
-constexpr int MAGIC_PICTURE_CELLS = 3;
 
 struct AllySpec {
     int type = 26;  // a walker that fights in melee

@@ -2,6 +2,7 @@
 // in one frame, the cast, and one effect sheet at a time.
 #include "enemy_fixture.h"
 
+#include "battle/battle_random.h"
 #include "battle/boss.h"
 
 namespace {
@@ -119,14 +120,19 @@ TEST_F(BossTest, ACastPlaysItsSpellAndEndsTheTurn) {
     AddPc(0, 1, 1);
     Frame16AndDraw();
     EXPECT_EQ(boss->State, ENEMY_BOSS_CAST);  // held while the camera glides to it
+    // The effect and the blows it lands draw what they draw; 0 each time.
+    SetBattleRandomSource([] { return 0; });
     Frame16AndDraw();
-    // Without effect nodes to play, the cast is over as soon as it starts.
-    ASSERT_EQ(boss->State, ENEMY_IDLE);
-    EXPECT_EQ(enemies.Current, nullptr);
-    EXPECT_EQ(boss->Height, 1.0);
     EXPECT_EQ(magic.Spell, 3);
+    EXPECT_EQ(magic.Idle, 0u);
     EXPECT_EQ(magic.TargetColumn, 8);
     EXPECT_EQ(magic.TargetRow, 8);  // two rows below the boss
+    // The cast is over once the effect has played.
+    for (int i = 0; i < 2000 && boss->State != ENEMY_IDLE; ++i) Frame16AndDraw();  // its cast steps as it is drawn
+    ASSERT_EQ(boss->State, ENEMY_IDLE);
+    EXPECT_EQ(magic.Idle, 1u);
+    EXPECT_EQ(enemies.Current, nullptr);
+    EXPECT_EQ(boss->Height, 1.0);
 }
 
 TEST_F(BossTest, ASecondSweepingBossReplacesTheFirstOnesEffectSheet) {

@@ -3,6 +3,7 @@
 // simple player plays, until the battle is decided. The same seed plays the
 // same battle frame by frame.
 #include "enemy_fixture.h"
+#include "magic_pictures.h"
 #include "scene_fixture.h"
 
 #include <cstdio>
@@ -52,22 +53,13 @@ void WriteStage() {
     ASSERT_TRUE(WriteGrid(StageGridPath(STAGE, "map").c_str(), terrain));
 }
 
-// Spell-name picture 1 is magic image 101: entry 41 of MAGIC00.
-void WriteSpellPicture() {
-    ArchiveBuilder archive;
-    for (int i = 0; i < 41; ++i) archive.Add(EmptyEntry());
-    EntrySpec entry = RawEntry(Picture(20, 10, 0x804020FF));
-    archive.Add(WithCells(entry, {{5, 5, 0, 0, 10, 10}, {5, 5, 10, 0, 10, 10}}));
-    ASSERT_TRUE(archive.Write(".\\HD\\MAGIC00.aif"));
-}
-
 class EnemyBattleTest : public DrawingTest {
 protected:
     void SetUp() override {
         DrawingTest::SetUp();
         WriteStage();
         WriteCharacterSheets();
-        WriteSpellPicture();
+        WriteMagicPictures();  // the spells' effects and names
         SystemData.Difficulty = 60;
         SaveHeader.MapScrollSpeed = 0.5;
         MouseX = 320;

@@ -1,4 +1,5 @@
 #include "enemy_fixture.h"
+#include "magic_pictures.h"
 
 #include "battle/scene.h"
 #include "battle/unitsprites.h"
@@ -23,6 +24,7 @@ void WriteCharacterSheets() {
 void EnemyTest::SetUp() {
     BattleTest::SetUp();
     WriteCharacterSheets();
+    WriteMagicPictures();
     SystemData.Difficulty = 60;
     ui.Turn = 1;
     BattlePhase = PHASE_ENEMY;

@@ -180,7 +180,10 @@ TEST_F(EnemyPhaseTest, AnEnemyKnockedOutInThePlayerPhaseLeavesAndTheOutcomeWaits
         BattlePhase = PHASE_PLAYER;
         BattleRequest = REQUEST_NONE;
         BattleResult = RESULT_UNDECIDED;
+        // A spell runs while it has a node to play: one whose step never comes.
         magic.Idle = spellRunning ? 0 : 1;
+        if (spellRunning) magic.AddEffectNode(nullptr, 0, 1, 0, 0, 3, 1000000);
+        SpellStepTime = INT32_MAX;  // and whose steps draw nothing meanwhile
         CUnit& pc = Pc(5, 6);
         EnemySetup setup;
         setup.column = 5;
@@ -196,6 +199,8 @@ TEST_F(EnemyPhaseTest, AnEnemyKnockedOutInThePlayerPhaseLeavesAndTheOutcomeWaits
         EXPECT_EQ(BattleResult, spellRunning ? RESULT_UNDECIDED : RESULT_VICTORY);
         EXPECT_EQ(enemies.OutcomeCheckPending, spellRunning ? 1 : 0);
         enemies.OutcomeCheckPending = 0;
+        while (MagicEffect* node = magic.Nodes.First()) magic.FreeEffect(node);
+        SpellStepTime = SpellStepClock = 0;
         Remove(pc);
         map.TerrainTable.Set(5, 6, 1);
     }

@@ -71,7 +71,7 @@ TEST_F(NpcListTest, PlacingSetsTheRecordFromTheScriptParameters) {
     EXPECT_EQ(map.TerrainTable.Get(3, 4), 31);
     EXPECT_EQ(a->Name, nullptr);
     ASSERT_NE(a->Sheet, nullptr);
-    EXPECT_EQ(a->Sheet->CellCount(), uint32_t(ALLY_SHEET_CELLS));
+    EXPECT_EQ(a->Sheet->CellCount(), uint32_t(EnemyTest::SHEET_CELLS));
 
     // The second spell is only read with the first.
     spec.column = 5;
