@@ -1,12 +1,9 @@
 // A whole battle on a builder-made stage: an ally of each tactic family, and
 // one that leaves at its exit, fight their phases beside two player
 // characters against enemies that walk, strike and cast, through the battle
-// scene's frames, until the battle is decided. The same seed plays the same
-// battle frame by frame.
-//
-// The player's turn is played by the test itself until the player's side is
-// in the tree: the player ends every turn at once, and what the player list's
-// own update would do for its struck and downed characters is done here.
+// scene's frames, until the battle is decided. The player ends every turn at
+// once and clicks the banners away. The same seed plays the same battle
+// frame by frame.
 #include "ally_fixture.h"
 #include "enemy_fixture.h"
 #include "scene_fixture.h"
@@ -26,6 +23,8 @@
 #include "battle/magic.h"
 #include "battle/number.h"
 #include "battle/outcome.h"
+#include "battle/party.h"
+#include "battle/playerphase.h"
 #include "battle/scene.h"
 #include "battle/state.h"
 #include "builders/archive_builder.h"
@@ -83,6 +82,7 @@ protected:
     }
     void TearDown() override {
         EndBattle();
+        MouseLeft = MouseLeftPrev = 0;
         DrawingTest::TearDown();
     }
 
@@ -99,6 +99,8 @@ protected:
         FreezeViewRequest = 0;
         CloseUpState = CLOSE_UP_NONE;
         LastFrameMs = 0;
+        BannerTimer = 0;
+        InitParty();
         CreateBattleScene();
         BattleMap->LoadStage(STAGE);
         BattleUi->Turn = 1;
@@ -123,13 +125,16 @@ protected:
         std::vector<int> tactics;
         BattlePhase = PHASE_PLAYER;
         for (int frame = 0; frame < MAX_FRAMES && BattleResult == RESULT_UNDECIDED; ++frame) {
-            if (BattlePhase == PHASE_PLAYER && SpellEffect->Idle != 0) BattleUi->NextPhase();
-            if (BattlePhase == PHASE_ENEMY_BANNER) BattlePhase = PHASE_ENEMY;  // the banner's click
-            if (BattlePhase == PHASE_START) BattlePhase = PHASE_PLAYER;
+            // The player: F10 as soon as nothing plays, a click on each banner.
+            const bool banner = BattleUi->State == UI_BANNER && BannerTimer > 500;
+            MouseLeft = banner ? 1 : 0;
+            MouseLeftPrev = 0;
+            if (BattlePhase == PHASE_PLAYER && BattleUi->State == UI_MAP && SpellEffect->Idle != 0 &&
+                BattleRequest == REQUEST_NONE)
+                PcList->EndTurn();
             LastFrameMs = FRAME_MS;
             UpdateScene();
             DrawStageScene(&DrawTask);
-            SettleStruckCharacters();
             for (const CEnemy* e = EnemyList->Enemies.First(); e; e = EnemyList->Enemies.After(e)) {
                 if (e->State == ENEMY_CASTING && !wasCasting_.count(e)) ++outcome.enemyCasts;
                 if (e->State == ENEMY_WALKING) outcome.enemyWalked = true;
@@ -157,24 +162,8 @@ protected:
     }
 
 private:
-    void PlacePc(int type, int column, int row) {
-        CUnit& u = pcs_.emplace_back();
-        u.Type = static_cast<uint8_t>(type);
-        u.Side = SIDE_PLAYER;
-        u.Column = column;
-        u.Row = row;
-        u.X = column * 56 + 28;
-        u.Y = row * 48 + 29;
-        u.Level = 5;
-        u.MaxHp = u.Hp = 150;
-        u.MaxMp = u.Mp = 10;
-        u.Ap = 40;
-        u.Dp = 12;
-        u.Amp = 10;
-        u.Qp = 12;
-        u.Facing = FACE_RIGHT;
-        Mark(column, row, 20);
-        PcList->Units.PushBack(&u);
+    static void PlacePc(int type, int column, int row) {
+        ASSERT_NE(PcList->AddUnit(column, row, type, FACE_RIGHT), nullptr);
     }
     static void PlaceAlly(int type, int column, int row, int tactic, int a, int b, int spell1, int spell2 = 0) {
         const int32_t parameters[NPC_PARAMETERS] = {4, 120, 24, 5, 36, 12, 30, 10, 12, 0, a, b, tactic, spell1, spell2};
@@ -184,29 +173,6 @@ private:
         const int32_t parameters[ENEMY_PARAMETERS] = {4, 140, 12, 4, 30, 10, 34, 8, 10, 30, 0, 0, tactic, spell, 0};
         ASSERT_NE(::AddEnemy(column, row, type, FACE_LEFT, parameters), nullptr);
     }
-    static void Mark(int column, int row, int amount) {
-        CellGrid<uint8_t>& t = BattleMap->TerrainTable;
-        t.Set(column, row, static_cast<uint8_t>(t.Get(column, row) + amount));
-    }
-
-    // What the player list's own update does for its characters: the struck
-    // stand again, the fallen leave the map.
-    void SettleStruckCharacters() {
-        for (CUnit* u = PcList->Units.First(); u;) {
-            CUnit* next = PcList->Units.After(u);
-            if (u->State == UNIT_DOWN || u->Hp <= 0) {
-                Mark(u->Column, u->Row, -20);
-                if (NpcList->SameSideTarget == u) NpcList->SameSideTarget = nullptr;
-                if (BattleUi->HoveredUnit == u) BattleUi->HoveredUnit = nullptr;
-                PcList->RemoveUnit(u);
-                CheckBattleOutcome(0);
-            } else if (u->State != UNIT_IDLE) {
-                u->State = UNIT_IDLE;
-            }
-            u = next;
-        }
-    }
-
     static uint64_t Mix(uint64_t h, int64_t v) { return (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; }
     static uint64_t Hash() {
         uint64_t h = 1469598103934665603ull;
@@ -228,7 +194,6 @@ private:
         if (BattleMap == nullptr) return;
         ClearAllUnits();
         DestroyBattleScene();
-        pcs_.clear();
         placedTactic_.clear();
         wasCasting_.clear();
         BattleRequest = REQUEST_NONE;
@@ -237,7 +202,6 @@ private:
         ScriptMode = 0;
     }
 
-    std::deque<CUnit> pcs_;
     const CUnit* lastCaster_ = nullptr;
     std::set<const CEnemy*> wasCasting_;
     std::map<const CUnit*, int> placedTactic_;
