@@ -291,8 +291,7 @@ int CMagic::ChooseTargetForNpc(CUnit* unit, int slot) {
             TargetRow = target->Row;
         }
     }
-    // Cell (0, 0) is no target: the effect would take the caster's moment's
-    // cell instead.
+    // Cell (0, 0) stands for no target: nothing is cast at it.
     if (TargetColumn == 0 && TargetRow == 0) return 0;
     if (TargetColumn != unit->Column || TargetRow != unit->Row)
         unit->Facing = static_cast<uint8_t>(FacingTowardCell(unit->Column, unit->Row, TargetColumn, TargetRow));
