@@ -43,7 +43,7 @@ void AllyTest::TearDown() {
     BattleTest::TearDown();
 }
 
-CUnit* AllyTest::Place(const AllySpec& s) {
+CUnit* AllyTest::Place(const AllySetup& s) {
     const int32_t parameters[NPC_PARAMETERS] = {1,    s.hp, s.mp, s.sp,     s.ap,     s.dp,     s.kp,     0,
                                                 s.qp, 0,    s.a,  s.b,      s.tactic, s.spell1, s.spell2};
     ScriptedDraws::Script({0});

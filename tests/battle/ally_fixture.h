@@ -12,7 +12,7 @@
 #include "magic_pictures.h"
 #include "game/tables.h"
 
-struct AllySpec {
+struct AllySetup {
     int type = 26;  // a walker that fights in melee
     int column = 0, row = 0;
     int tactic = 1;
@@ -29,7 +29,7 @@ protected:
     void TearDown() override;
 
     // Through AddNpc, with its draw scripted; difficulty 60 keeps the DP.
-    CUnit* Place(const AllySpec& spec);
+    CUnit* Place(const AllySetup& setup);
     // One frame of `ms` through UpdateScene (no draw).
     void Frame(uint32_t ms = 16);
     // Frames until `done` holds; false when it never did within the count.

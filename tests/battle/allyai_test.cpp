@@ -7,21 +7,21 @@ namespace {
 
 class AllyAiTest : public AllyTest {
 protected:
-    CUnit& PlaceAt(AllySpec spec, int column, int row) {
-        spec.column = column;
-        spec.row = row;
-        CUnit* a = Place(spec);
+    CUnit& PlaceAt(AllySetup setup, int column, int row) {
+        setup.column = column;
+        setup.row = row;
+        CUnit* a = Place(setup);
         EXPECT_NE(a, nullptr);
         return *a;
     }
 };
 
 TEST_F(AllyAiTest, HoldingTheGoalTheAllyNeverMovesOrStrikesThere) {
-    AllySpec spec;
-    spec.tactic = 4;
-    spec.a = 5;
-    spec.b = 5;
-    CUnit& ally = PlaceAt(spec, 5, 5);
+    AllySetup setup;
+    setup.tactic = 4;
+    setup.a = 5;
+    setup.b = 5;
+    CUnit& ally = PlaceAt(setup, 5, 5);
     AddEnemy(26, 6, 5);
     StartTurn(ally);
     EXPECT_EQ(allies.Current, nullptr);
@@ -38,11 +38,11 @@ TEST_F(AllyAiTest, HoldingTheGoalTheAllyFindsItsWayOverThirtyCells) {
     // 17 cells, the goal holder's 30.
     for (int c = 0; c < 20; ++c)
         for (int r = 1; r < 15; ++r) map.TerrainTable.Set(c, r, 0);
-    AllySpec spec;
-    spec.a = 19;
-    spec.b = 0;
-    spec.tactic = 4;
-    CUnit& holder = PlaceAt(spec, 0, 0);
+    AllySetup setup;
+    setup.a = 19;
+    setup.b = 0;
+    setup.tactic = 4;
+    CUnit& holder = PlaceAt(setup, 0, 0);
     StartTurn(holder);
     EXPECT_EQ(holder.State, UNIT_WALKING);
     EXPECT_EQ(holder.Facing, FACE_RIGHT);
@@ -51,17 +51,17 @@ TEST_F(AllyAiTest, HoldingTheGoalTheAllyFindsItsWayOverThirtyCells) {
 
     allies.RemoveNpc(&holder);
     map.TerrainTable.Set(0, 0, 1);
-    spec.tactic = 5;
-    CUnit& striker = PlaceAt(spec, 0, 0);
+    setup.tactic = 5;
+    CUnit& striker = PlaceAt(setup, 0, 0);
     StartTurn(striker);
     EXPECT_EQ(striker.State, UNIT_IDLE);
     EXPECT_EQ(allies.Current, nullptr);
 }
 
 TEST_F(AllyAiTest, TypeSixStrikesWhatIsBesideItAndWalksUpToWhatIsNear) {
-    AllySpec spec;
-    spec.tactic = 6;
-    CUnit& ally = PlaceAt(spec, 5, 5);
+    AllySetup setup;
+    setup.tactic = 6;
+    CUnit& ally = PlaceAt(setup, 5, 5);
     CEnemy& beside = AddEnemy(26, 6, 5);
     StartTurn(ally);
     EXPECT_EQ(ally.State, UNIT_ATTACKING);
@@ -97,7 +97,7 @@ TEST_F(AllyAiTest, TypeSixStrikesWhatIsBesideItAndWalksUpToWhatIsNear) {
 }
 
 TEST_F(AllyAiTest, OfTwoEnemiesAsNearTheEarlierInTheListIsStruck) {
-    CUnit& ally = PlaceAt(AllySpec{}, 5, 5);
+    CUnit& ally = PlaceAt(AllySetup{}, 5, 5);
     CEnemy& right = AddEnemy(26, 6, 5);
     CEnemy& left = AddEnemy(26, 4, 5);  // added last: first in the list
     StartTurn(ally, 0);
@@ -108,19 +108,19 @@ TEST_F(AllyAiTest, OfTwoEnemiesAsNearTheEarlierInTheListIsStruck) {
 
 TEST_F(AllyAiTest, TypeSevenNeedsMoreThanTheCostWhereTypeThreeCastsWithIt) {
     AddEnemy(26, 8, 5);
-    AllySpec spec;
-    spec.spell1 = 27;  // 2 MP, range 4
-    spec.mp = 2;
-    spec.tactic = 3;
-    CUnit& three = PlaceAt(spec, 5, 5);
+    AllySetup setup;
+    setup.spell1 = 27;  // 2 MP, range 4
+    setup.mp = 2;
+    setup.tactic = 3;
+    CUnit& three = PlaceAt(setup, 5, 5);
     StartTurn(three);
     EXPECT_EQ(three.State, UNIT_CASTING);
     EXPECT_EQ(three.Mp, 0);
 
     allies.RemoveNpc(&three);
     map.TerrainTable.Set(5, 5, 1);
-    spec.tactic = 7;
-    CUnit& seven = PlaceAt(spec, 5, 5);
+    setup.tactic = 7;
+    CUnit& seven = PlaceAt(setup, 5, 5);
     StartTurn(seven);
     EXPECT_EQ(seven.Mp, 2);
     EXPECT_EQ(seven.TacticType, 1);  // it fights in melee from now on
@@ -128,8 +128,8 @@ TEST_F(AllyAiTest, TypeSevenNeedsMoreThanTheCostWhereTypeThreeCastsWithIt) {
     // One more MP and it casts, from its spell's whole range.
     allies.RemoveNpc(&seven);
     map.TerrainTable.Set(5, 5, 1);
-    spec.mp = 3;
-    CUnit& caster = PlaceAt(spec, 4, 5);
+    setup.mp = 3;
+    CUnit& caster = PlaceAt(setup, 4, 5);
     StartTurn(caster);
     EXPECT_EQ(caster.State, UNIT_CASTING);
     EXPECT_EQ(caster.Mp, 1);
@@ -137,11 +137,11 @@ TEST_F(AllyAiTest, TypeSevenNeedsMoreThanTheCostWhereTypeThreeCastsWithIt) {
 
 TEST_F(AllyAiTest, TypeThreeApproachesToOneCellShortOfItsSpellsRange) {
     CEnemy& enemy = AddEnemy(26, 12, 5);
-    AllySpec spec;
-    spec.spell1 = 27;  // range 4
-    spec.tactic = 3;
-    spec.sp = 10;
-    CUnit& ally = PlaceAt(spec, 2, 5);
+    AllySetup setup;
+    setup.spell1 = 27;  // range 4
+    setup.tactic = 3;
+    setup.sp = 10;
+    CUnit& ally = PlaceAt(setup, 2, 5);
     StartTurn(ally);
     EXPECT_EQ(ally.State, UNIT_WALKING);
     EXPECT_EQ(ally.DestColumn, 9);
@@ -165,12 +165,12 @@ TEST_F(AllyAiTest, ASpellsRangeOfOneIsNotTakenForTheTypesOwnReach) {
         return row;
     }());
     AddEnemy(26, 12, 5);
-    AllySpec spec;
-    spec.type = 58;
-    spec.spell1 = 27;
-    spec.tactic = 3;
-    spec.sp = 12;
-    CUnit& ally = PlaceAt(spec, 2, 5);
+    AllySetup setup;
+    setup.type = 58;
+    setup.spell1 = 27;
+    setup.tactic = 3;
+    setup.sp = 12;
+    CUnit& ally = PlaceAt(setup, 2, 5);
     StartTurn(ally);
     EXPECT_EQ(ally.State, UNIT_WALKING);
     EXPECT_EQ(ally.DestColumn, 11);
@@ -182,11 +182,11 @@ TEST_F(AllyAiTest, AHealerWalksTowardTheNearestBadlyHurtFriendNotTheHealthyOnes)
     CUnit& healthy = AddPc(0, 6, 5);
     CUnit& hurt = AddPc(4, 12, 5);
     hurt.Hp = 32;  // 32 of 100: below a third
-    AllySpec spec;
-    spec.spell1 = 27;  // held by the healers, range 4
-    spec.tactic = 8;
-    spec.sp = 10;
-    CUnit& healer = PlaceAt(spec, 2, 5);
+    AllySetup setup;
+    setup.spell1 = 27;  // held by the healers, range 4
+    setup.tactic = 8;
+    setup.sp = 10;
+    CUnit& healer = PlaceAt(setup, 2, 5);
     StartTurn(healer);
     EXPECT_EQ(healer.State, UNIT_WALKING);
     // The nearest cell of the square of four around the hurt one.
@@ -203,8 +203,8 @@ TEST_F(AllyAiTest, AHealerWalksTowardTheNearestBadlyHurtFriendNotTheHealthyOnes)
 }
 
 TEST_F(AllyAiTest, AConfusedAllyStrikesTheAllyBesideItBeforeTheEnemyTwoCellsOff) {
-    CUnit& other = PlaceAt(AllySpec{}, 6, 5);
-    CUnit& confused = PlaceAt(AllySpec{}, 5, 5);
+    CUnit& other = PlaceAt(AllySetup{}, 6, 5);
+    CUnit& confused = PlaceAt(AllySetup{}, 5, 5);
     confused.Status = STATUS_CONFUSION;
     AddEnemy(26, 3, 5);
     allies.Current = &confused;
@@ -218,7 +218,7 @@ TEST_F(AllyAiTest, AConfusedAllyStrikesTheAllyBesideItBeforeTheEnemyTwoCellsOff)
 
 TEST_F(AllyAiTest, WithEveryEnemyGoneAnApproachHeadsForTheTopLeftCell) {
     AddPc(0, 19, 14);
-    CUnit& ally = PlaceAt(AllySpec{}, 5, 5);
+    CUnit& ally = PlaceAt(AllySetup{}, 5, 5);
     StartTurn(ally);
     EXPECT_EQ(ally.State, UNIT_WALKING);
     // The nearer of the two cells beside (0, 0).
@@ -228,9 +228,9 @@ TEST_F(AllyAiTest, WithEveryEnemyGoneAnApproachHeadsForTheTopLeftCell) {
 
 TEST_F(AllyAiTest, ATacticOutsideTheTableEndsTheTurnAtOnce) {
     AddEnemy(26, 6, 5);
-    AllySpec spec;
-    spec.tactic = 12;
-    CUnit& ally = PlaceAt(spec, 5, 5);
+    AllySetup setup;
+    setup.tactic = 12;
+    CUnit& ally = PlaceAt(setup, 5, 5);
     StartTurn(ally);
     EXPECT_EQ(allies.Current, nullptr);
     EXPECT_EQ(ally.State, UNIT_IDLE);

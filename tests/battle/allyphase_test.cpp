@@ -33,12 +33,12 @@ TEST_F(AllyPhaseTest, WithoutAlliesThePlayersTurnPassesStraightToTheEnemyBanner)
 }
 
 TEST_F(AllyPhaseTest, EveryAllyActsOnceAndThePhaseEndsWhenAllStandStill) {
-    AllySpec spec;
-    spec.tactic = 4;  // on its goal: it does nothing
+    AllySetup setup;
+    setup.tactic = 4;  // on its goal: it does nothing
     for (int c = 2; c < 5; ++c) {
-        spec.column = spec.a = c;
-        spec.row = spec.b = 3;
-        Place(spec);
+        setup.column = setup.a = c;
+        setup.row = setup.b = 3;
+        Place(setup);
     }
     CUnit* busy = allies.Allies.Last();
     busy->State = UNIT_PAUSED;  // a pause still running holds the phase
@@ -54,14 +54,14 @@ TEST_F(AllyPhaseTest, EveryAllyActsOnceAndThePhaseEndsWhenAllStandStill) {
 TEST_F(AllyPhaseTest, AnAllyOfTypeSixtyFiveLeavesAtItsExitAndTheOutcomeIsTestedAtOnce) {
     // Met already; nothing tests it while the ally walks.
     StageState.Conditions[0] = {CONDITION_SURVIVE_TURNS, 0};
-    AllySpec spec;
-    spec.type = 65;
-    spec.tactic = 4;
-    spec.column = 2;
-    spec.row = 3;
-    spec.a = 5;
-    spec.b = 3;
-    CUnit* ally = Place(spec);
+    AllySetup setup;
+    setup.type = 65;
+    setup.tactic = 4;
+    setup.column = 2;
+    setup.row = 3;
+    setup.a = 5;
+    setup.b = 3;
+    CUnit* ally = Place(setup);
     ASSERT_TRUE(RunUntil([&] { return allies.EscapedAllyCount != 0; }));
     EXPECT_EQ(ally->Column, 5);
     EXPECT_EQ(ally->State, UNIT_DOWN);
@@ -76,14 +76,14 @@ TEST_F(AllyPhaseTest, AnAllyOfTypeSixtyFiveLeavesAtItsExitAndTheOutcomeIsTestedA
 }
 
 TEST_F(AllyPhaseTest, OtherTypesStayOnTheirGoal) {
-    AllySpec spec;
-    spec.type = 26;
-    spec.tactic = 4;
-    spec.column = 2;
-    spec.row = 3;
-    spec.a = 4;
-    spec.b = 3;
-    CUnit* ally = Place(spec);
+    AllySetup setup;
+    setup.type = 26;
+    setup.tactic = 4;
+    setup.column = 2;
+    setup.row = 3;
+    setup.a = 4;
+    setup.b = 3;
+    CUnit* ally = Place(setup);
     ASSERT_TRUE(RunUntil([&] { return BattlePhase != PHASE_ALLY; }));
     EXPECT_EQ(ally->Column, 4);
     EXPECT_EQ(ally->State, UNIT_IDLE);
@@ -93,11 +93,11 @@ TEST_F(AllyPhaseTest, OtherTypesStayOnTheirGoal) {
 }
 
 TEST_F(AllyPhaseTest, ABlockedConfusedAllySwingsEvenAtNothing) {
-    AllySpec spec;
-    spec.column = 2;
-    spec.row = 5;
-    spec.sp = 6;
-    CUnit* ally = Place(spec);
+    AllySetup setup;
+    setup.column = 2;
+    setup.row = 5;
+    setup.sp = 6;
+    CUnit* ally = Place(setup);
     ally->Status = STATUS_CONFUSION;
     AddEnemy(26, 10, 5);
     Frame();  // its turn: the confused walk toward the enemy
@@ -118,11 +118,11 @@ TEST_F(AllyPhaseTest, ABlockedConfusedAllySwingsEvenAtNothing) {
 }
 
 TEST_F(AllyPhaseTest, AnAllyKnockedOutInItsOwnTurnLeavesThreeFramesLater) {
-    AllySpec spec;
-    spec.column = 7;
-    spec.row = 7;
-    spec.hp = 10;
-    CUnit* ally = Place(spec);
+    AllySetup setup;
+    setup.column = 7;
+    setup.row = 7;
+    setup.hp = 10;
+    CUnit* ally = Place(setup);
     ally->Hp = 1;
     ally->Status = STATUS_POISON;
     CEnemy& enemy = AddEnemy(26, 8, 7);
@@ -149,12 +149,12 @@ TEST_F(AllyPhaseTest, AnAllyKnockedOutInItsOwnTurnLeavesThreeFramesLater) {
 }
 
 TEST_F(AllyPhaseTest, ACastPlaysTheEffectAndEndsTheTurnWhenTheSpellIsIdle) {
-    AllySpec spec;
-    spec.tactic = 3;
-    spec.column = 2;
-    spec.row = 2;
-    spec.spell1 = 27;  // 2 MP, range 4
-    CUnit* ally = Place(spec);
+    AllySetup setup;
+    setup.tactic = 3;
+    setup.column = 2;
+    setup.row = 2;
+    setup.spell1 = 27;  // 2 MP, range 4
+    CUnit* ally = Place(setup);
     DrawZeros();
     CEnemy& enemy = AddEnemy(26, 5, 2);
     enemy.Hp = enemy.MaxHp = 500;
@@ -176,10 +176,10 @@ TEST_F(AllyPhaseTest, ACastPlaysTheEffectAndEndsTheTurnWhenTheSpellIsIdle) {
 
 TEST_F(AllyPhaseTest, TheGaugesShowTheRunningTimedChangesByTheTurnsTheyHaveLeft) {
     CreateDrawList();
-    AllySpec spec;
-    spec.column = 3;
-    spec.row = 3;
-    CUnit* ally = Place(spec);
+    AllySetup setup;
+    setup.column = 3;
+    setup.row = 3;
+    CUnit* ally = Place(setup);
     ui.Turn = 4;
     ally->Timed[TIMED_AP].Expiry = 6;   // two turns left: 69 - 2
     ally->Timed[TIMED_QP].Expiry = 5;   // one: 69 + 12 - 1

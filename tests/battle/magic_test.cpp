@@ -185,11 +185,11 @@ TEST_F(MagicTest, TheRightButtonCancelsTheChoiceAndIsUsedUp) {
 
 TEST_F(MagicTest, AnAllyCastsAtTheNearestEnemyInRangePassingOverTheFrozen) {
     OverrideSpell(ATTACK, MakeSpell(0, 4, 2));
-    AllySpec spec;
-    spec.spell1 = ATTACK;
-    spec.column = 5;
-    spec.row = 5;
-    CUnit* ally = Place(spec);
+    AllySetup setup;
+    setup.spell1 = ATTACK;
+    setup.column = 5;
+    setup.row = 5;
+    CUnit* ally = Place(setup);
     CEnemy& near = AddEnemy(26, 7, 5);   // 112 pixels
     CEnemy& far = AddEnemy(26, 5, 8);    // 144
     AddEnemy(26, 5, 10);                 // out of range
@@ -233,10 +233,10 @@ TEST_F(MagicTest, AnAllyCastsAtTheNearestEnemyInRangePassingOverTheFrozen) {
 
 TEST_F(MagicTest, ATargetOnTheTopLeftCellIsNoTargetForTheComputer) {
     OverrideSpell(ATTACK, MakeSpell(0, 4, 2));
-    AllySpec spec;
-    spec.spell1 = ATTACK;
-    spec.column = 2;
-    CUnit* ally = Place(spec);
+    AllySetup setup;
+    setup.spell1 = ATTACK;
+    setup.column = 2;
+    CUnit* ally = Place(setup);
     AddEnemy(26, 0, 0);
     EXPECT_EQ(magic.ChooseTargetForNpc(ally, 0), 0);
     EXPECT_EQ(ally->Mp, 10);
@@ -245,11 +245,11 @@ TEST_F(MagicTest, ATargetOnTheTopLeftCellIsNoTargetForTheComputer) {
 
 TEST_F(MagicTest, AnAllysSupportSpellGoesToTheNearestBadlyHurtFriendItselfIncluded) {
     OverrideSpell(SUPPORT, MakeSpell(0, 3, 2, SPELL_HEAL));
-    AllySpec spec;
-    spec.spell1 = SUPPORT;
-    spec.column = 5;
-    spec.row = 5;
-    CUnit* healer = Place(spec);
+    AllySetup setup;
+    setup.spell1 = SUPPORT;
+    setup.column = 5;
+    setup.row = 5;
+    CUnit* healer = Place(setup);
     CUnit& pc = AddPc(0, 7, 5);
     CUnit& far = AddPc(4, 5, 9);  // out of range
     far.Hp = 10;

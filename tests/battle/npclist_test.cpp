@@ -27,9 +27,9 @@ TEST_F(NpcListTest, DefenceGrowsWithTheDifficultyFromSixtyOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.difficulty);
         SystemData.Difficulty = c.difficulty;
-        AllySpec spec;
-        spec.dp = c.dp;
-        CUnit* a = Place(spec);
+        AllySetup setup;
+        setup.dp = c.dp;
+        CUnit* a = Place(setup);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->Dp, c.expected);
         EXPECT_EQ(SystemData.Difficulty, c.stored);
@@ -39,18 +39,18 @@ TEST_F(NpcListTest, DefenceGrowsWithTheDifficultyFromSixtyOn) {
 }
 
 TEST_F(NpcListTest, PlacingSetsTheRecordFromTheScriptParameters) {
-    AllySpec spec;
-    spec.column = 3;
-    spec.row = 4;
-    spec.hp = 0;
-    spec.mp = -5;
-    spec.tactic = 0;
-    spec.spell1 = 0xFF1B;  // a signed byte of 27
-    spec.spell2 = 5;
-    spec.a = 7;
-    spec.b = 9;
-    spec.facing = 3;
-    CUnit* a = Place(spec);
+    AllySetup setup;
+    setup.column = 3;
+    setup.row = 4;
+    setup.hp = 0;
+    setup.mp = -5;
+    setup.tactic = 0;
+    setup.spell1 = 0xFF1B;  // a signed byte of 27
+    setup.spell2 = 5;
+    setup.a = 7;
+    setup.b = 9;
+    setup.facing = 3;
+    CUnit* a = Place(setup);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->Side, SIDE_ALLY);
     EXPECT_EQ(a->Facing, 3);
@@ -74,20 +74,20 @@ TEST_F(NpcListTest, PlacingSetsTheRecordFromTheScriptParameters) {
     EXPECT_EQ(a->Sheet->CellCount(), uint32_t(EnemyTest::SHEET_CELLS));
 
     // The second spell is only read with the first.
-    spec.column = 5;
-    spec.spell1 = 0;
-    CUnit* b = Place(spec);
+    setup.column = 5;
+    setup.spell1 = 0;
+    CUnit* b = Place(setup);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->SpellCount, 0);
     EXPECT_EQ(b->Spells[0], 0);
 }
 
 TEST_F(NpcListTest, AlliesStandNewestFirstAndShareTheirTypesSheet) {
-    AllySpec spec;
+    AllySetup setup;
     std::vector<CUnit*> placed;
     for (int c = 0; c < 3; ++c) {
-        spec.column = c;
-        placed.push_back(Place(spec));
+        setup.column = c;
+        placed.push_back(Place(setup));
     }
     std::vector<CUnit*> order;
     for (CUnit* a = allies.Allies.First(); a != nullptr; a = allies.Allies.After(a)) order.push_back(a);
@@ -103,42 +103,42 @@ TEST_F(NpcListTest, AlliesStandNewestFirstAndShareTheirTypesSheet) {
 }
 
 TEST_F(NpcListTest, AnAllyIsPlacedOnAnOccupiedCellButNeverOffTheMapOrPastTheByte) {
-    AllySpec spec;
-    spec.column = 2;
-    ASSERT_NE(Place(spec), nullptr);
-    ASSERT_NE(Place(spec), nullptr);  // placed there all the same
+    AllySetup setup;
+    setup.column = 2;
+    ASSERT_NE(Place(setup), nullptr);
+    ASSERT_NE(Place(setup), nullptr);  // placed there all the same
     EXPECT_EQ(map.TerrainTable.Get(2, 0), 61);
 
     const uint32_t blocks = UnitNodePool.Count();
-    spec.column = 20;  // the map has 20 columns
-    EXPECT_EQ(Place(spec), nullptr);
-    spec.column = 0;
-    spec.type = CHAR_TYPE_COUNT;
-    EXPECT_EQ(Place(spec), nullptr);
+    setup.column = 20;  // the map has 20 columns
+    EXPECT_EQ(Place(setup), nullptr);
+    setup.column = 0;
+    setup.type = CHAR_TYPE_COUNT;
+    EXPECT_EQ(Place(setup), nullptr);
     // A cell that could not carry one more unit passing over it.
-    spec.type = 26;
+    setup.type = 26;
     map.TerrainTable.Set(0, 0, 196);
-    EXPECT_EQ(Place(spec), nullptr);
+    EXPECT_EQ(Place(setup), nullptr);
     EXPECT_EQ(map.TerrainTable.Get(0, 0), 196);
     map.TerrainTable.Set(0, 0, 195);
-    EXPECT_NE(Place(spec), nullptr);
+    EXPECT_NE(Place(setup), nullptr);
     EXPECT_EQ(map.TerrainTable.Get(0, 0), 225);
     EXPECT_EQ(UnitNodePool.Count(), blocks + 1);
 
     // With the pool used up the placement is refused.
     std::vector<void*> taken;
     while (void* block = UnitNodePool.Push()) taken.push_back(block);
-    spec.column = 5;
-    EXPECT_EQ(Place(spec), nullptr);
+    setup.column = 5;
+    EXPECT_EQ(Place(setup), nullptr);
     EXPECT_EQ(map.TerrainTable.Get(5, 0), 1);
     for (void* block : taken) UnitNodePool.Pull(block);
 }
 
 TEST_F(NpcListTest, ARestoredAllyKeepsItsRecordAndStandsOnItsCellAgain) {
-    AllySpec spec;
-    spec.column = 4;
-    spec.row = 2;
-    CUnit* placed = Place(spec);
+    AllySetup setup;
+    setup.column = 4;
+    setup.row = 2;
+    CUnit* placed = Place(setup);
     ASSERT_NE(placed, nullptr);
     CUnit saved = *placed;
     allies.RemoveNpc(placed);
@@ -204,7 +204,7 @@ TEST_F(NpcListTest, ARestoredAllyKeepsItsRecordAndStandsOnItsCellAgain) {
 }
 
 TEST_F(NpcListTest, ARemovedAllyLeavesNothingPointingAtIt) {
-    CUnit* a = Place(AllySpec{});
+    CUnit* a = Place(AllySetup{});
     CUnit& pc = AddPc(0, 5, 5);
     CEnemy& enemy = AddEnemy(26, 6, 6);
     allies.Current = a;
@@ -230,10 +230,10 @@ TEST_F(NpcListTest, ARemovedAllyLeavesNothingPointingAtIt) {
 }
 
 TEST_F(NpcListTest, TheCursorFindsTheAllyWhoseBodyItIsOn) {
-    AllySpec spec;
-    spec.column = 2;
-    spec.row = 2;
-    CUnit* a = Place(spec);
+    AllySetup setup;
+    setup.column = 2;
+    setup.row = 2;
+    CUnit* a = Place(setup);
     const int footX = 2 * 56 + 28, footY = 2 * 48 + 29;
     map.CameraX = 40;
     map.CameraY = 20;
@@ -251,8 +251,8 @@ TEST_F(NpcListTest, TheCursorFindsTheAllyWhoseBodyItIsOn) {
         EXPECT_EQ(allies.FindNearCursor(), c.hit ? a : nullptr) << c.dx << "," << c.dy;
     }
     // Of two under the cursor the nearer; on a tie the one earlier in the list.
-    spec.column = 3;
-    CUnit* b = Place(spec);
+    setup.column = 3;
+    CUnit* b = Place(setup);
     b->X = footX + 10;
     ui.CursorX = footX + 6 - 40;
     ui.CursorY = footY - 20;
@@ -265,11 +265,11 @@ TEST_F(NpcListTest, TheCursorFindsTheAllyWhoseBodyItIsOn) {
 
 TEST_F(NpcListTest, TheRangeViewShowsTheAllysMovesAndGoesOnTheRightButtonOnlyWhileShown) {
     BattlePhase = PHASE_PLAYER;
-    AllySpec spec;
-    spec.column = 5;
-    spec.row = 5;
-    spec.sp = 2;
-    CUnit* a = Place(spec);
+    AllySetup setup;
+    setup.column = 5;
+    setup.row = 5;
+    setup.sp = 2;
+    CUnit* a = Place(setup);
     ui.CursorX = 5 * 56 + 28;
     ui.CursorY = 5 * 48 + 20;
     MouseLeft = 1;
