@@ -13,6 +13,7 @@
 #include "shell/nodepool.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <span>
 
@@ -32,6 +33,33 @@ void CopyOut(std::array<int32_t, N>& to, const void* from) {
 template <size_t N>
 void CopyIn(void* to, const std::array<int32_t, N>& from) {
     std::memcpy(to, from.data(), N * 4);
+}
+
+ScriptActorRecord ActorRecordOf(const CScriptActor& a) {
+    ScriptActorRecord r;
+    r.Type = a.Type;
+    r.X = a.X;
+    r.Y = a.Y;
+    r.Vx = a.Vx;
+    r.Vy = a.Vy;
+    r.Frame = a.Frame;
+    r.EmotionClock = a.EmotionClock;
+    r.LastFrame = a.LastFrame;
+    r.IdleSpeed = a.IdleSpeed;
+    r.Height = a.Height;
+    r.State = a.State;
+    r.Emotion = a.Emotion;
+    r.Facing = a.Facing;
+    r.ArrivalAction = a.ArrivalAction;
+    r.Column = a.Column;
+    r.Row = a.Row;
+    r.TargetColumn = a.TargetColumn;
+    r.TargetRow = a.TargetRow;
+    r.IdleTimer = a.IdleTimer;
+    r.GestureClock = a.GestureClock;
+    r.IdleWait = a.IdleWait;
+    r.Repeat = a.Repeat;
+    return r;
 }
 
 }  // namespace
@@ -67,7 +95,9 @@ void CaptureBattle(SaveImage& image) {
         for (const CEnemy* e = EnemyList->Enemies.Last(); e; e = EnemyList->Enemies.Before(e))
             image.Enemies.push_back({EncodeEnemy(*e)});
     image.GameSetting = static_cast<uint8_t>(GameSetting);
-    // GAP: the script actors' list is not built yet; none are stored.
+    if (ScriptActors)
+        for (const CScriptActor* a = ScriptActors->Actors.Last(); a; a = ScriptActors->Actors.Before(a))
+            image.Actors.push_back({ActorRecordOf(*a)});
 }
 
 SaveLimits BattleLimits() {
@@ -119,7 +149,35 @@ void LinkEnemy(const EnemyImage& record) {
     CEnemy* enemy = new (std::nothrow) CEnemy(DecodeEnemy(std::span<const uint8_t, ENEMY_IMAGE_SIZE>(record)));
     if (enemy) EnemyList->ReloadSprites(enemy);
 }
-void LinkActor(const ScriptActorRecord&) {}
+
+void LinkActor(const ScriptActorRecord& r) {
+    if (!ScriptActors) return;
+    std::unique_ptr<CScriptActor> a(new (std::nothrow) CScriptActor);
+    if (!a) return;
+    a->Type = r.Type;
+    a->X = r.X;
+    a->Y = r.Y;
+    a->Vx = r.Vx;
+    a->Vy = r.Vy;
+    a->Frame = r.Frame;
+    a->EmotionClock = r.EmotionClock;
+    a->LastFrame = r.LastFrame;
+    a->IdleSpeed = r.IdleSpeed;
+    a->Height = r.Height;
+    a->State = r.State;
+    a->Emotion = r.Emotion;
+    a->Facing = r.Facing;
+    a->ArrivalAction = r.ArrivalAction;
+    a->Column = r.Column;
+    a->Row = r.Row;
+    a->TargetColumn = r.TargetColumn;
+    a->TargetRow = r.TargetRow;
+    a->IdleTimer = r.IdleTimer;
+    a->GestureClock = r.GestureClock;
+    a->IdleWait = r.IdleWait;
+    a->Repeat = r.Repeat;
+    ScriptActors->LinkLoaded(std::move(a));
+}
 
 void RestoreBattleView(uint32_t turn, double cameraX, double cameraY) {
     if (BattleUi) {

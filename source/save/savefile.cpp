@@ -435,7 +435,8 @@ bool EnemyNodeUsable(const EnemyImage& enemy, const SaveLimits& limits) {
 
 bool ActorNodeUsable(const ScriptActorRecord& actor, const SaveLimits& limits) {
     bool stateKnown = actor.State <= 4 || actor.State == 10;
-    return actor.Type >= 0 && stateKnown && InRange(actor.Facing, 1, 4) && actor.ArrivalAction <= 5 &&
+    // The type indexes the 127 rows of the character table and the sheets.
+    return actor.Type >= 0 && actor.Type < CHAR_TYPE_COUNT && stateKnown && InRange(actor.Facing, 1, 4) && actor.ArrivalAction <= 5 &&
            CellInMap(actor.Column, actor.Row, limits);
 }
 
