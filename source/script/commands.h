@@ -134,7 +134,35 @@ int32_t ScomSeWait2(CTask* task);
 int32_t ScomSeStop(CTask* task);
 int32_t ScomBtlSeWait(CTask* task);
 int32_t ScomSysSe(CTask* task);
-// Battle set-up, conditions and flow: none yet.
+// The battle stage's camera, sparkles and script actors (commands_scene.cpp).
+int32_t ScomCamera(CTask* task);
+int32_t ScomSparkle(CTask* task);
+int32_t ScomActor(CTask* task);
+int32_t ScomActorWalk(CTask* task);
+int32_t ScomActorPose(CTask* task);
+int32_t ScomActorVar(CTask* task);
+int32_t ScomActorWalkVar(CTask* task);
+int32_t ScomActorPoseVar(CTask* task);
+int32_t ScomWaitActors(CTask* task);
+// Battle set-up, conditions and flow (commands_battle.cpp).
+int32_t ScomAddPc(CTask* task);
+int32_t ScomAddPcVar(CTask* task);
+int32_t ScomAddEnemy(CTask* task);
+int32_t ScomAddNpc(CTask* task);
+int32_t ScomCondClear(CTask* task);
+int32_t ScomWinDefeat(CTask* task);
+int32_t ScomWinAll(CTask* task);
+int32_t ScomWinTurns(CTask* task);
+int32_t ScomWinArea(CTask* task);
+int32_t ScomLoseChr(CTask* task);
+int32_t ScomLoseAll(CTask* task);
+int32_t ScomObjectives(CTask* task);
+int32_t ScomBattle(CTask* task);
+int32_t ScomBattleEnd(CTask* task);
+int32_t ScomStageBanner(CTask* task);
+// The objectives' strip wipe, then the objectives banner.
+int32_t ShowObjectivesTask(CTask* task);
+// Party, items, screens and saves: none yet.
 // Party, items, screens and saves (commands_party.cpp).
 int32_t ScomQuestSelect(CTask* task);
 int32_t ScomQuestDone(CTask* task);

@@ -1,31 +1,38 @@
-// Commands that stage the story scenes: backgrounds and their transitions,
-// fades and waits, text pages and choices, music and sound. Commands that
-// start a transition leave SceneTask in WaitTransitionTask with SceneRoutine
-// next, so that the script resumes once the picture has settled.
-//
-// The battle stage's own branches (stage maps, the camera, sparkles, script
-// actors) come with the battle stage; until then those commands only
-// consume their operands.
+// Commands that stage the story: the scene (a battle stage map, an event
+// background, the world map), backgrounds and their transitions, fades and
+// waits, text pages and choices, music and sound, and on battle stages the
+// camera, sparkles and script actors. Commands that start a transition leave
+// SceneTask in WaitTransitionTask with SceneRoutine next, so that the script
+// resumes once the picture has settled.
 #include "script/commands_scene.h"
 
+#include "battle/Back.h"
+#include "battle/actors.h"
+#include "battle/battle_random.h"
 #include "battle/notices.h"
+#include "battle/number.h"
+#include "battle/state.h"
 #include "game/tables.h"
 #include "graphics/drawsurfaces.h"
 #include "graphics/transition.h"
 #include "game/saveheader.h"
 #include "script/background.h"
+#include "script/banners.h"
+#include "script/battle_seams.h"
 #include "script/commands.h"
 #include "script/interpreter.h"
 #include "script/message.h"
+#include "script/stageroutine.h"
 #include "game/stagestate.h"
 #include "shell/input.h"
 #include "sound/players.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
-constexpr uint32_t FIRST_BACKGROUND = 1000;
+constexpr uint32_t FIRST_BACKGROUND = FIRST_BACKGROUND_SCENE;
 constexpr uint32_t WORLD_MAP_SCENE = 400301;
 constexpr uint32_t NEUTRAL_SCENE = 400501;
 constexpr int32_t SLIDE_MS_PER_SPEED = 4800;
@@ -33,6 +40,8 @@ constexpr int32_t FADE_MS = 1200;
 constexpr int32_t WHITE_FADE_MS = 1700;
 constexpr int32_t BUSTUP_FADE_MS = 500;
 constexpr int BATTLE_SE_WAIT_SET = 64;
+constexpr int CAMERA_JUMP = 100;  // cell numbers from here on jump instead of gliding
+constexpr int SPARKLE_POPUP = 20;
 
 bool CtrlHeld() { return KeyDown(DIK_LCONTROL) || KeyDown(DIK_RCONTROL); }
 bool Skipping() { return ScriptMode >= SCRIPT_MODE_TO_BATTLEEND; }
@@ -111,9 +120,13 @@ int32_t ScriptWaitRoutine(CTask* task) {
 int32_t ScomScene(CTask*) {
     const uint32_t scene = ScriptOperands().U32();
     if (SceneSkipped()) return 1;
-    if (scene < FIRST_BACKGROUND) return 1;  // stage maps come with the battle stage
     SaveHeader.CurrentScene = scene;
-    if (!ChangeBackground(scene)) return ScriptRefuse("background %u cannot be shown", scene);
+    if (scene < FIRST_BACKGROUND) {
+        if (!ShowStageMap(static_cast<int32_t>(scene))) return ScriptRefuse("stage %u cannot be shown", scene);
+        StageState.WorldMap = 0;
+    } else if (!ChangeBackground(scene)) {
+        return ScriptRefuse("background %u cannot be shown", scene);
+    }
     if (ScriptMode == SCRIPT_MODE_TO_SCENE) ScriptMode = SCRIPT_MODE_RUN;
     return 1;
 }
@@ -174,6 +187,7 @@ int32_t ScomWorldMap(CTask*) {
     StageState.WorldMap = 1;
     for (int i = 0; i < 3; ++i) StageState.WorldMapIcons[i] = icons[i];
     const int loaded = LoadBackground(static_cast<int32_t>(WORLD_MAP_SCENE));
+    if (loaded) DrawConditionIcons(ScratchScreens[0], icons[0], icons[1], icons[2]);
     if (ScriptMode == SCRIPT_MODE_TO_SCENE) ScriptMode = SCRIPT_MODE_RUN;
     return loaded ? 1 : ScriptRefuse("the world map cannot be shown");
 }
@@ -215,10 +229,14 @@ int32_t ScomBgAnimStop(CTask*) {
 int32_t ScomShow(CTask* task) {
     ScriptMode = SCRIPT_MODE_RUN;
     CloseMessageWindow();
-    // On battle stages the layers are drawn afresh first; that comes with
-    // the battle stage.
-    if (!ScreenCovered || SaveHeader.CurrentScene < FIRST_BACKGROUND) return 1;
-    if (!FadeBlack(FADE_IN, FADE_MS, &ScratchScreens[0], CurrentDrawRoutine())) return 0;
+    if (!ScreenCovered) return 1;
+    // On battle stages the picture to fade in is the battle drawn afresh.
+    CDDS7* picture = &ScratchScreens[0];
+    if (SaveHeader.CurrentScene < FIRST_BACKGROUND) {
+        DrawBattleLayers();
+        picture = &ScreenSurface;
+    }
+    if (!FadeBlack(FADE_IN, FADE_MS, picture, CurrentDrawRoutine())) return 0;
     return WaitForTransition(task);
 }
 
@@ -231,7 +249,14 @@ int32_t ScomFadeOut(CTask*) {
 
 int32_t ScomReset(CTask* task) {
     ScriptMode = SCRIPT_MODE_TO_SCENE;
+    ClearScriptActors();
     CloseMessageWindow();
+    // The battle map starts again empty: no stage, no tables, the camera at
+    // its corner.
+    if (BattleMap != nullptr) {
+        BattleMap->FreeStage();
+        *BattleMap = CBack();
+    }
     SaveHeader.CurrentScene = NEUTRAL_SCENE;
     if (!FadeBlack(FADE_OUT, FADE_MS, &ScreenSurface, nullptr)) return 0;
     return WaitForTransition(task);
@@ -387,5 +412,124 @@ int32_t ScomSysSe(CTask*) {
     const uint8_t n = ScriptOperands().U8();
     if (Skipping() || n == 0) return 1;
     PlaySE(n);
+    return 1;
+}
+
+// ------------------------------------------------------------ camera, sparkles and actors
+
+int32_t ScomCamera(CTask*) {
+    ByteReader operands = ScriptOperands();
+    const int x = operands.U16(), y = operands.U16();
+    const uint8_t speed = operands.U8();
+    CloseMessageWindow();
+    if (BattleMap == nullptr) return 1;
+    CBack& map = *BattleMap;
+    if (x >= CAMERA_JUMP && y >= CAMERA_JUMP) {
+        // Cell (x - 100, y - 100) at screen (300, 200), kept inside the map.
+        const int left = std::max(0, std::min(CELL_WIDTH * (x - CAMERA_JUMP) - 300, map.Width - VIEW_WIDTH));
+        const int top = std::max(0, std::min(CELL_HEIGHT * (y - CAMERA_JUMP) - 200, map.Height - VIEW_HEIGHT));
+        map.CameraX = SaveHeader.CameraX = left;
+        map.CameraY = SaveHeader.CameraY = top;
+        map.DrawTo(ScratchScreens[0]);
+        return 1;
+    }
+    map.GlideSelector = speed;
+    if (!Skipping()) SetScrollTarget(CELL_WIDTH * x - 300, CELL_HEIGHT * y - 200);
+    return 1;
+}
+
+int32_t ScomSparkle(CTask*) {
+    const uint16_t count = ScriptOperands().U16();
+    if (Skipping() || BattleEffects == nullptr) return 1;
+    for (int i = 0; i < count; ++i) {
+        const int y = BattleRand() % VIEW_HEIGHT;
+        const int x = BattleRand() % VIEW_WIDTH;
+        BattleEffects->Add(x, y, 0, SPARKLE_POPUP);
+    }
+    return 1;
+}
+
+namespace {
+
+// The actor commands that name their actor by a variable: only a member id
+// above 0 gives one.
+bool ActorOfVariable(int16_t v, int& type) {
+    if (v < 0 || v >= SCRIPT_VARIABLES) {
+        ScriptRefuse("variable number %d is outside 0 to %d", v, SCRIPT_VARIABLES - 1);
+        return false;
+    }
+    const int16_t member = StageState.Variables[v];
+    if (member <= 0) return false;
+    type = RosterType(member);
+    if (type < 0) {
+        ScriptRefuse("member %d is not in the roster", member);
+        return false;
+    }
+    return true;
+}
+
+bool ActorsHere() { return !Skipping() && ScriptActors != nullptr; }
+
+}  // namespace
+
+int32_t ScomActor(CTask*) {
+    ByteReader operands = ScriptOperands();
+    const int x = operands.U16(), y = operands.U16(), actor = operands.U8(), direction = operands.U8();
+    if (ActorsHere()) ScriptActors->Add(x, y, actor, direction);
+    return 1;
+}
+
+int32_t ScomActorWalk(CTask*) {
+    ByteReader operands = ScriptOperands();
+    const int x = operands.U16(), y = operands.U16(), actor = operands.U8();
+    const int x2 = operands.U16(), y2 = operands.U16(), p = operands.U8();
+    if (ActorsHere()) ScriptActors->Move(x, y, actor, x2, y2, p);
+    return 1;
+}
+
+int32_t ScomActorPose(CTask*) {
+    ByteReader operands = ScriptOperands();
+    const int x = operands.U16(), y = operands.U16(), actor = operands.U8(), action = operands.U8(),
+              p = operands.U8();
+    if (ActorsHere()) ScriptActors->SetAnimation(x, y, actor, action, p);
+    return 1;
+}
+
+int32_t ScomActorVar(CTask*) {
+    ByteReader operands = ScriptOperands();
+    const int x = operands.I16(), y = operands.I16();
+    const int16_t v = operands.I16();
+    const int direction = operands.U8();
+    int type = 0;
+    if (ActorsHere() && ActorOfVariable(v, type)) ScriptActors->Add(x, y, type, direction);
+    return 1;
+}
+
+int32_t ScomActorWalkVar(CTask*) {
+    ByteReader operands = ScriptOperands();
+    const int x = operands.I16(), y = operands.I16();
+    const int16_t v = operands.I16();
+    const int x2 = operands.I16(), y2 = operands.I16(), p = operands.U8();
+    int type = 0;
+    if (ActorsHere() && ActorOfVariable(v, type)) ScriptActors->Move(x, y, type, x2, y2, p);
+    return 1;
+}
+
+int32_t ScomActorPoseVar(CTask*) {
+    ByteReader operands = ScriptOperands();
+    const int x = operands.I16(), y = operands.I16();
+    const int16_t v = operands.I16();
+    const int action = operands.U8();
+    operands.U8();
+    const int p = operands.U8();
+    int type = 0;
+    if (ActorsHere() && ActorOfVariable(v, type)) ScriptActors->SetAnimation(x, y, type, action, p);
+    return 1;
+}
+
+int32_t ScomWaitActors(CTask* task) {
+    ScriptMode = SCRIPT_MODE_WAITACTORS;
+    task->Routine = SceneRoutine;
+    task->Next = nullptr;
     return 1;
 }
