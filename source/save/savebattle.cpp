@@ -9,7 +9,10 @@
 #include "battle/party.h"
 #include "battle/scene.h"
 #include "battle/state.h"
+#include "game/stagestate.h"
 #include "graphics/drawsurfaces.h"
+#include "script/banners.h"
+#include "script/stageroutine.h"
 #include "shell/nodepool.h"
 
 #include <cstring>
@@ -191,21 +194,15 @@ void RestoreBattleView(uint32_t turn, double cameraX, double cameraY) {
     }
 }
 
-// GAP: stage maps as scenes (ShowStageMap) come with the battle stage; until
-// then a battle save loads without its map.
-int ShowSavedStageMap(uint32_t) { return 1; }
+int ShowSavedStageMap(uint32_t stage) { return ShowStageMap(static_cast<int32_t>(stage)); }
 
-// GAP: DrawConditionIcons comes with the stage commands.
-void RedrawConditionIcons() {}
+void RedrawConditionIcons() {
+    const int16_t* icons = StageState.WorldMapIcons;
+    DrawConditionIcons(ScratchScreens[0], icons[0], icons[1], icons[2]);
+}
 
 void DrawLoadedStage() {
-    if (BattleMap) BattleMap->Draw();
-    if (PcList) PcList->Draw();
-    if (NpcList) NpcList->Draw();
-    if (EnemyList) EnemyList->Draw();
-    if (ScriptActors) ScriptActors->Draw();
-    if (SpellEffect) SpellEffect->Draw();
-    FlushDrawList();
+    DrawBattleLayers();
     ScreenSurface.Draw(ScratchScreens[0], 0, 0, nullptr);
 }
 

@@ -21,6 +21,7 @@
 #include "script/interpreter.h"
 #include "script/message.h"
 #include "script/scenarioexits.h"
+#include "script/stageroutine.h"
 #include "shell/diagnostics.h"
 #include "shell/readflags.h"
 #include "shell/sjis.h"
@@ -175,4 +176,8 @@ void InstallGameFlow() {
     ScenarioExitRoutines.EnterTitle = EnterTitle;
     ScenarioExitRoutines.OfferStartOverSave = OfferStartOverSave;
     ScenarioExitRoutines.AutoSave = AutoSave;
+    StageExitRoutines.OpenSaveMenu = OpenSaveMenu;
+    StageExitRoutines.OpenLoadMenu = OpenLoadMenu;
+    StageExitRoutines.EnterTitle = EnterTitle;
+    StageExitRoutines.RetryScenario = RetryScenario;
 }

@@ -1,6 +1,5 @@
 #include "script/battle_seams.h"
 
-#include "game/tables.h"
 #include "shell/diagnostics.h"
 
 // Until the lists place their units, a placement only leaves a debugger line.
@@ -16,9 +15,3 @@ void PlaceNpc(int column, int row, int type, int, const int32_t (&)[PLACE_PARAME
     DebugPrintf("PlaceNpc( no ally list yet: type %d at (%d, %d) )\n", type, column, row);
 }
 
-void ShowPhaseBanner() {}
-
-int RosterType(int memberId) {
-    if (memberId < 1 || memberId > PARTY_MEMBERS) return -1;
-    return MemberCharType(memberId - 1);
-}

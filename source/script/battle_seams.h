@@ -1,6 +1,6 @@
 // Calls into battle parts that are still being built: placing a player
-// character, an enemy or an ally, and the command interface's phase banner.
-// Each forwards to its part once that part exists.
+// character, an enemy or an ally. Each forwards to its list once the list
+// places its units.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,3 @@ void PlacePc(int column, int row, int type, int facing);
 void PlaceEnemy(int column, int row, int type, int facing, const int32_t (&parameters)[PLACE_PARAMETERS]);
 // CNpcList::AddNpc of NpcList with the fifteen parameters.
 void PlaceNpc(int column, int row, int type, int facing, const int32_t (&parameters)[PLACE_PARAMETERS]);
-// The command interface waits in its phase banner (state 8).
-void ShowPhaseBanner();
-
-// The character number of member id 1 to 11 (ROSTER_TABLE), -1 for any
-// other id.
-int RosterType(int memberId);

@@ -22,6 +22,7 @@
 #include "script/banners.h"
 #include "script/battle_seams.h"
 #include "script/commands.h"
+#include "script/commands_party.h"
 #include "script/interpreter.h"
 #include "script/message.h"
 #include "script/stageroutine.h"
@@ -112,7 +113,7 @@ int32_t ScomAddPcVar(CTask*) {
     if (!ValidVariable(v)) return 0;
     const int16_t member = StageState.Variables[v];
     if (member <= 0) return 1;
-    const int type = RosterType(member);
+    const int type = RosterCharacter(member);
     if (type < 0) return ScriptRefuse("member %d is not in the roster", member);
     PlacePc(x, y, type, direction);
     return 1;
@@ -232,7 +233,7 @@ namespace {
 void SleepUntil(uint16_t turn) {
     ScriptMode = SCRIPT_MODE_BATTLE;
     StageState.ResumeTurn = turn;
-    ShowPhaseBanner();
+    if (BattleUi != nullptr) BattleUi->State = UI_BANNER;
     if (BattleMap != nullptr) BattleMap->GlideSelector = 0;
     StageState.ResumePosition = ScriptContext.Pc;
 }

@@ -20,6 +20,7 @@
 #include "script/banners.h"
 #include "script/battle_seams.h"
 #include "script/commands.h"
+#include "script/commands_party.h"
 #include "script/interpreter.h"
 #include "script/message.h"
 #include "script/stageroutine.h"
@@ -460,7 +461,7 @@ bool ActorOfVariable(int16_t v, int& type) {
     }
     const int16_t member = StageState.Variables[v];
     if (member <= 0) return false;
-    type = RosterType(member);
+    type = RosterCharacter(member);
     if (type < 0) {
         ScriptRefuse("member %d is not in the roster", member);
         return false;
