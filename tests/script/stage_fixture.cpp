@@ -73,7 +73,11 @@ void WriteStagePictures() {
     // The condition labels: every 25-pixel row its own colour, the key at
     // (279, 0).
     Picture labels(280, 36 * 25);
-    for (int row = 0; row < 36; ++row) labels.Fill(0, uint32_t(row) * 25, 280, 25, ConditionRowColour(row));
+    for (int row = 0; row < 36; ++row) {
+        labels.Fill(0, uint32_t(row) * 25, 280, 25, ConditionRowColour(row));
+        // A label takes its key from its corner.
+        labels.Set(0, uint32_t(row) * 25, CONDITION_KEY);
+    }
     labels.Set(279, 0, CONDITION_KEY);
     ArchiveBuilder conditions;
     conditions.Add(RawEntry(labels));
