@@ -1,14 +1,18 @@
 #include "script/battle_seams.h"
 
+#include "battle/lists.h"
 #include "shell/diagnostics.h"
 
-// Until the lists place their units, a placement only leaves a debugger line.
+static_assert(PLACE_PARAMETERS == ENEMY_PARAMETERS);
+
+// Until a list places its units, a placement there only leaves a debugger
+// line.
 void PlacePc(int column, int row, int type, int) {
     DebugPrintf("PlacePc( no player list yet: type %d at (%d, %d) )\n", type, column, row);
 }
 
-void PlaceEnemy(int column, int row, int type, int, const int32_t (&)[PLACE_PARAMETERS]) {
-    DebugPrintf("PlaceEnemy( no enemy list yet: type %d at (%d, %d) )\n", type, column, row);
+void PlaceEnemy(int column, int row, int type, int facing, const int32_t (&parameters)[PLACE_PARAMETERS]) {
+    AddEnemy(column, row, type, facing, parameters);
 }
 
 void PlaceNpc(int column, int row, int type, int, const int32_t (&)[PLACE_PARAMETERS]) {

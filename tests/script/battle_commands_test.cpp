@@ -143,6 +143,7 @@ TEST_F(BattleCommandsTest, PlacingCommandsConsumeTheirOperandsAndPlaceNothingWhi
     StepAll(6);
     EXPECT_EQ(Var(3), 5);
     EXPECT_FALSE(DebugSince(lines, "Place"));
+    EXPECT_TRUE(EnemyList->Enemies.Empty());
     EXPECT_EQ(SceneTask.Routine, nullptr);  // no page was opened
     EXPECT_EQ(Backlog.Count(), 0u);
     // Outside the skips each goes to its list.
@@ -150,7 +151,9 @@ TEST_F(BattleCommandsTest, PlacingCommandsConsumeTheirOperandsAndPlaceNothingWhi
     ScriptContext.Pc = 0;
     StepAll(4);
     EXPECT_TRUE(DebugSince(lines, "PlacePc"));
-    EXPECT_TRUE(DebugSince(lines, "PlaceEnemy"));
+    ASSERT_EQ(EnemyList->Enemies.Count(), 1);
+    EXPECT_EQ(EnemyList->Enemies.First()->Type, 26);
+    EXPECT_EQ(EnemyList->Enemies.First()->Column, 5);
     EXPECT_TRUE(DebugSince(lines, "PlaceNpc"));
 }
 
