@@ -1,13 +1,18 @@
 #include "builders/demo_data.h"
 
 #include "builders/archive_builder.h"
+#include "builders/grid_builder.h"
 #include "builders/resident_images.h"
 #include "builders/script_asm.h"
 #include "builders/soundpack_builder.h"
+#include "game/conditionicons.h"
+#include "game/quests.h"
+#include "game/tables.h"
 #include "graphics/glyphfont.h"
 #include "graphics/resident.h"
 #include "graphics/resourcekeys.h"
 #include "platform/platform.h"
+#include "script/banners.h"
 #include "shell/sjis.h"
 #include "sound/soundtables.h"
 
@@ -387,13 +392,409 @@ EntrySpec NamePlatesEntry() {
     return entry;
 }
 
+EntrySpec ConditionLabels();  // with the battle stage, below
+
 ResidentImageOptions TextWindowPictures() {
     ResidentImageOptions options;
     options.pictures[ResidentRow(&DialogueSurface)] = WindowFrameEntry();
     options.pictures[ResidentRow(&DialogueSurface2)] = WindowButtonsEntry();
     options.pictures[ResidentRow(&NameBarSheet)] = NamePlatesEntry();
+    options.pictures[ResidentRow(&AllConditionSheet)] = ConditionLabels();
     return options;
 }
+
+// ------------------------------------------------------------ battle stage
+
+// The demo's battle: stage 3, a meadow of 20 by 14 cells outside the harbour
+// with a river, a bridge, woods and rocks, and the stage's two treasures. The terrain grid follows the picture cell by
+// cell: grass costs 1, woods 2, water and rocks cannot be entered.
+constexpr int BATTLE_COLUMNS = DEMO_BATTLE_COLUMNS, BATTLE_ROWS = DEMO_BATTLE_ROWS;
+constexpr const char* BATTLE_CELLS[BATTLE_ROWS] = {
+    "..TT......~~...TT...",
+    "..TT......~~....T...",
+    "..........~~.R......",
+    "....R.....~~........",
+    "...........~....TT..",
+    "...TT......~....TT..",
+    "...TT......=........",
+    "...........=......R.",
+    "..........~~........",
+    "..R.......~~..TT....",
+    "..........~~..TT....",
+    ".....TT...~~........",
+    ".....TT...~~....R...",
+    "..........~~........",
+};
+
+char BattleCell(int column, int row) { return BATTLE_CELLS[row][column]; }
+
+uint8_t BattleTerrain(char cell) {
+    switch (cell) {
+        case 'T': return 2;
+        case '~':
+        case 'R': return 0;
+        default: return 1;
+    }
+}
+
+// A small deterministic noise for grass and water.
+uint32_t Hash(uint32_t x, uint32_t y) {
+    uint32_t h = x * 374761393u + y * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+Picture BattleMapPicture() {
+    Picture p(BATTLE_COLUMNS * 56, BATTLE_ROWS * 48);
+    for (uint32_t y = 0; y < p.height; ++y)
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const uint32_t n = Hash(x / 3, y / 3) % 24;
+            p.Set(x, y, Rgba(uint8_t(0x4C + n), uint8_t(0x8C + n), uint8_t(0x3C + n / 2)));
+        }
+    for (int row = 0; row < BATTLE_ROWS; ++row)
+        for (int column = 0; column < BATTLE_COLUMNS; ++column) {
+            const uint32_t x = uint32_t(column) * 56, y = uint32_t(row) * 48;
+            switch (BattleCell(column, row)) {
+                case '~':
+                    for (uint32_t yy = y; yy < y + 48; ++yy)
+                        for (uint32_t xx = x; xx < x + 56; ++xx) {
+                            const uint32_t n = Hash(xx / 4, yy / 2) % 20;
+                            p.Set(xx, yy, Rgba(uint8_t(0x28 + n), uint8_t(0x5C + n), uint8_t(0xB0 + n)));
+                        }
+                    for (uint32_t k = 0; k < 3; ++k) p.Fill(x + 8 + 14 * k, y + 12 + 12 * (k % 2), 12, 2, Rgba(0xA8, 0xD0, 0xF0));
+                    break;
+                case '=':
+                    p.Fill(x, y, 56, 48, Rgba(0x30, 0x60, 0xB8));
+                    for (uint32_t k = 0; k < 6; ++k) p.Fill(x, y + 2 + 8 * k, 56, 6, Rgba(0x9C, 0x70, 0x44));
+                    p.Fill(x, y, 56, 2, Rgba(0x5C, 0x40, 0x24));
+                    p.Fill(x, y + 46, 56, 2, Rgba(0x5C, 0x40, 0x24));
+                    break;
+                case 'T':
+                    p.Fill(x, y, 56, 48, Rgba(0x2C, 0x5C, 0x28));
+                    Disc(p, x + 16, y + 18, 13, Rgba(0x1C, 0x48, 0x1C));
+                    Disc(p, x + 38, y + 26, 15, Rgba(0x24, 0x54, 0x20));
+                    Disc(p, x + 20, y + 36, 10, Rgba(0x30, 0x64, 0x2C));
+                    break;
+                case 'R':
+                    Disc(p, x + 28, y + 26, 18, Rgba(0x70, 0x70, 0x74));
+                    Disc(p, x + 22, y + 20, 8, Rgba(0x98, 0x98, 0x9C));
+                    break;
+                default: break;
+            }
+            // The cells' faint edges help to count steps.
+            p.Fill(x, y + 47, 56, 1, Mix(Rgba(0, 0, 0), Rgba(0x4C, 0x8C, 0x3C), 0.7));
+            p.Fill(x + 55, y, 1, 48, Mix(Rgba(0, 0, 0), Rgba(0x4C, 0x8C, 0x3C), 0.7));
+        }
+    return p;
+}
+
+// How a figure looks: body, trim and hair colours.
+struct Look {
+    uint32_t body, trim, hair;
+    bool wings = false;
+};
+
+// One standing figure of a 32 x 48 cell with its feet at (cx, foot), turned
+// to `facing` (1 up, 2 down, 3 left, 4 right).
+void Figure(Picture& p, int cx, int foot, const Look& look, int facing, int bob, int stride, int lean, uint32_t tint,
+            double tintAmount) {
+    auto c = [&](uint32_t colour) { return tintAmount > 0 ? Mix(colour, tint, tintAmount) : colour; };
+    const int x = cx + lean;
+    if (look.wings) {
+        Disc(p, x - 11, foot - 26 - bob, 7, c(Mix(look.trim, Rgba(0xFF, 0xFF, 0xFF), 0.4)));
+        Disc(p, x + 11, foot - 26 - bob, 7, c(Mix(look.trim, Rgba(0xFF, 0xFF, 0xFF), 0.4)));
+    }
+    // Legs.
+    p.Fill(uint32_t(x - 5 - stride), uint32_t(foot - 10), 4, 10, c(Rgba(0x30, 0x28, 0x24)));
+    p.Fill(uint32_t(x + 1 + stride), uint32_t(foot - 10), 4, 10, c(Rgba(0x30, 0x28, 0x24)));
+    // Body and belt.
+    p.Fill(uint32_t(x - 7), uint32_t(foot - 24 - bob), 14, 15, c(look.body));
+    p.Fill(uint32_t(x - 7), uint32_t(foot - 14 - bob), 14, 2, c(look.trim));
+    // Head, hair and the face by facing.
+    const int hy = foot - 31 - bob;
+    Disc(p, x, hy, 6.5, c(Rgba(0xF4, 0xD4, 0xB8)));
+    switch (facing) {
+        case 1: Disc(p, x, hy, 6.5, c(look.hair)); break;
+        case 2:
+            p.Fill(uint32_t(x - 6), uint32_t(hy - 7), 13, 4, c(look.hair));
+            p.Set(uint32_t(x - 2), uint32_t(hy), c(Rgba(0x20, 0x20, 0x30)));
+            p.Set(uint32_t(x + 2), uint32_t(hy), c(Rgba(0x20, 0x20, 0x30)));
+            break;
+        case 3:
+            p.Fill(uint32_t(x - 2), uint32_t(hy - 7), 9, 10, c(look.hair));
+            p.Set(uint32_t(x - 4), uint32_t(hy), c(Rgba(0x20, 0x20, 0x30)));
+            break;
+        default:
+            p.Fill(uint32_t(x - 6), uint32_t(hy - 7), 9, 10, c(look.hair));
+            p.Set(uint32_t(x + 4), uint32_t(hy), c(Rgba(0x20, 0x20, 0x30)));
+            break;
+    }
+}
+
+// A blade held out from the figure at `angle` (radians, 0 pointing right).
+void Blade(Picture& p, int cx, int cy, double angle, int length, uint32_t colour) {
+    for (int i = 4; i < length; ++i) {
+        const int x = cx + int(std::lround(std::cos(angle) * i)), y = cy - int(std::lround(std::sin(angle) * i));
+        if (x >= 0 && y >= 0 && uint32_t(x) < p.width && uint32_t(y) < p.height) p.Set(uint32_t(x), uint32_t(y), colour);
+    }
+}
+
+constexpr int UNIT_CELL_W = 32, UNIT_CELL_H = 48, UNIT_POSES = 15;
+
+// The battle sheet of a unit: four rows of fifteen poses (idle 0 to 2, walk
+// 3 and 4, dodge 5, hit 6, frozen 7, attack 8 to 12, cast 13 and 14), one
+// row per facing, on the colour key.
+EntrySpec UnitSheet(const Look& look) {
+    Picture p(UNIT_CELL_W * UNIT_POSES, UNIT_CELL_H * 4, KEY);
+    std::vector<CellSpec> cells;
+    for (int facing = 1; facing <= 4; ++facing)
+        for (int pose = 0; pose < UNIT_POSES; ++pose) {
+            const int ox = pose * UNIT_CELL_W, oy = (facing - 1) * UNIT_CELL_H;
+            const int cx = ox + 16, foot = oy + 45;
+            const int direction = facing == 3 ? -1 : 1;
+            int bob = 0, stride = 0, lean = 0;
+            uint32_t tint = 0;
+            double amount = 0;
+            if (pose <= 2) bob = pose == 1 ? 1 : 0;
+            else if (pose <= 4) stride = pose == 3 ? 2 : -2;
+            else if (pose == 5) lean = -3 * direction;
+            else if (pose == 6) tint = Rgba(0xFF, 0x30, 0x30), amount = 0.5;
+            else if (pose == 7) tint = Rgba(0x80, 0xC0, 0xFF), amount = 0.6;
+            else if (pose >= 13) tint = Rgba(0xFF, 0xF0, 0x90), amount = pose == 13 ? 0.25 : 0.45;
+            Figure(p, cx, foot, look, facing, bob, stride, lean, tint, amount);
+            if (pose >= 8 && pose <= 12) {
+                const double swing = 2.2 - (pose - 8) * 0.5;
+                const double angle = facing == 3 ? 3.14159 - swing : swing;
+                Blade(p, cx, foot - 20, facing == 1 ? 1.57 + (pose - 10) * 0.3 : angle, 15, Rgba(0xE8, 0xE8, 0xF0));
+            }
+            cells.push_back({16, 44, ox, oy, UNIT_CELL_W, UNIT_CELL_H});
+        }
+    p.Set(0, 0, KEY);
+    EntrySpec entry = RawEntry(p);
+    WithCells(entry, cells);
+    return entry;
+}
+
+// The boss's sheet: one set of cells without facings, 80 by 96 each: idle 0
+// to 5, hit 6, the sweep 7 to 21, the cast 22 to 32.
+EntrySpec BossSheet() {
+    constexpr int W = 80, H = 96, CELLS = 33, PER_ROW = 11;
+    Picture p(W * PER_ROW, H * 3, KEY);
+    std::vector<CellSpec> cells;
+    for (int i = 0; i < CELLS; ++i) {
+        const int ox = (i % PER_ROW) * W, oy = (i / PER_ROW) * H;
+        const int cx = ox + 40, foot = oy + 90;
+        const double breath = std::sin(i * 1.05) * 2;
+        uint32_t armour = Rgba(0x48, 0x28, 0x60), cape = Rgba(0x90, 0x18, 0x20);
+        if (i == 6) armour = Mix(armour, Rgba(0xFF, 0x40, 0x40), 0.5);
+        if (i >= 22) armour = Mix(armour, Rgba(0xFF, 0xE0, 0x80), 0.15 + 0.04 * (i - 22));
+        // Cape, legs, body, shoulders, head with horns.
+        for (int y = foot - 60; y < foot - 6; ++y)
+            p.Fill(uint32_t(cx - 22 + (foot - y) / 8), uint32_t(y), uint32_t(44 - (foot - y) / 4), 1, cape);
+        p.Fill(uint32_t(cx - 12), uint32_t(foot - 18), 9, 18, Rgba(0x28, 0x20, 0x30));
+        p.Fill(uint32_t(cx + 3), uint32_t(foot - 18), 9, 18, Rgba(0x28, 0x20, 0x30));
+        p.Fill(uint32_t(cx - 16), uint32_t(foot - 56 + int(breath)), 32, 40, armour);
+        Disc(p, cx - 18, foot - 52 + breath, 8, Mix(armour, Rgba(0, 0, 0), 0.3));
+        Disc(p, cx + 18, foot - 52 + breath, 8, Mix(armour, Rgba(0, 0, 0), 0.3));
+        Disc(p, cx, foot - 66 + breath, 10, Rgba(0x70, 0x60, 0x78));
+        Blade(p, cx - 8, foot - 72 + int(breath), 2.2, 14, Rgba(0xD8, 0xD0, 0xC0));
+        Blade(p, cx + 8, foot - 72 + int(breath), 0.9, 14, Rgba(0xD8, 0xD0, 0xC0));
+        p.Set(uint32_t(cx - 4), uint32_t(foot - 66 + int(breath)), Rgba(0xFF, 0x40, 0x20));
+        p.Set(uint32_t(cx + 4), uint32_t(foot - 66 + int(breath)), Rgba(0xFF, 0x40, 0x20));
+        if (i >= 7 && i <= 21) {
+            const double swing = 3.0 - (i - 7) * 0.4;
+            Blade(p, cx, foot - 44, swing, 36, Rgba(0xF0, 0xF0, 0xFF));
+        }
+        if (i >= 22) Disc(p, cx, foot - 80, 3 + (i - 22) * 0.6, Rgba(0xFF, 0xC8, 0x40));
+        cells.push_back({40, 88, ox, oy, W, H});
+    }
+    p.Set(0, 0, KEY);
+    EntrySpec entry = RawEntry(p);
+    WithCells(entry, cells);
+    return entry;
+}
+
+// A script actor's sheet: idle up 0, down 1 and 2, left 3 and 4, right 5 and
+// 6 (a gesture each), walking up 7 and 8, down 9 and 10, left 11 and 12,
+// right 13 and 14, and the animation frames from 14 on (a bow, raised arms,
+// a jump, a fall). Cells 9 and 10 also make the stage banner's pin.
+EntrySpec ActorSheet(const Look& look) {
+    constexpr int CELLS = 29;
+    Picture p(UNIT_CELL_W * CELLS, UNIT_CELL_H, KEY);
+    std::vector<CellSpec> cells;
+    for (int i = 0; i < CELLS; ++i) {
+        const int ox = i * UNIT_CELL_W, cx = ox + 16, foot = 45;
+        int facing = 2, bob = 0, stride = 0, lean = 0;
+        if (i == 0) facing = 1;
+        else if (i <= 6) facing = (i + 3) / 2, bob = (i % 2 == 0) ? 1 : 0;
+        else if (i <= 13) facing = (i - 5) / 2, stride = (i % 2) ? 2 : -2;
+        else {
+            const int frame = i - 14;
+            if (frame == 0) facing = 4, stride = 2;
+            else if (frame < 4) lean = frame, bob = -frame;  // the bow
+            else if (frame < 8) bob = 1;                      // raised arms
+            else if (frame < 12) bob = 2 + 3 * (frame % 2);   // the jump
+            else lean = 3 * (frame - 11);                     // the fall
+        }
+        Figure(p, cx, foot, look, facing, bob, stride, lean, 0, 0);
+        if (i >= 18 && i < 22) {
+            Blade(p, cx - 6, foot - 24, 2.0, 10, look.body);
+            Blade(p, cx + 6, foot - 24, 1.1, 10, look.body);
+        }
+        cells.push_back({16, 44, ox, 0, UNIT_CELL_W, UNIT_CELL_H});
+    }
+    EntrySpec entry = RawEntry(p);
+    WithCells(entry, cells);
+    return entry;
+}
+
+// The characters of the battle, by character type.
+const std::map<int, Look>& BattleLooks() {
+    static const std::map<int, Look> looks = {
+        {0, {Rgba(0x30, 0x58, 0xC0), Rgba(0xE8, 0xC8, 0x60), Rgba(0x40, 0x30, 0x20)}},   // the hero
+        {4, {Rgba(0xE8, 0xE8, 0xF0), Rgba(0xC0, 0x30, 0x40), Rgba(0xE8, 0xC8, 0x70)}},   // the knight
+        {2, {Rgba(0x28, 0x28, 0x30), Rgba(0x80, 0x80, 0x90), Rgba(0x18, 0x18, 0x20)}},   // the ally
+        {26, {Rgba(0x80, 0x28, 0x28), Rgba(0x50, 0x50, 0x58), Rgba(0x30, 0x30, 0x30)}},  // a soldier
+        {31, {Rgba(0x6C, 0x50, 0x30), Rgba(0x30, 0x20, 0x10), Rgba(0x50, 0x20, 0x10)}},  // a bandit
+        {45, {Rgba(0xC0, 0x98, 0x48), Rgba(0xE0, 0xD0, 0xB0), Rgba(0xF0, 0xF0, 0xF0), true}},  // a griffon
+    };
+    return looks;
+}
+
+// The stage banner's world: sea, the land of the story with its hills and a
+// village where each stage lies.
+Picture WorldPicture() {
+    Picture p(640, 480);
+    VerticalGradient(p, 0, 0, 640, 480, Rgba(0x1C, 0x40, 0x78), Rgba(0x10, 0x28, 0x58));
+    const double lands[][3] = {{300, 300, 170}, {180, 250, 120}, {450, 230, 130}, {340, 150, 110}, {230, 380, 90}};
+    for (const auto& l : lands) Disc(p, l[0], l[1], l[2] + 6, Rgba(0xD8, 0xC8, 0x90));
+    for (const auto& l : lands) Disc(p, l[0], l[1], l[2], Rgba(0x78, 0xA0, 0x50));
+    for (int i = 0; i < 7; ++i) {
+        const int x = 380 + 30 * i, y = 160 + (i % 3) * 14;
+        for (int r = 0; r < 24; ++r) p.Fill(uint32_t(x - r / 2), uint32_t(y + r), uint32_t(r + 1), 1, Rgba(0x80, 0x70, 0x60));
+    }
+    // A village at each stage's place.
+    for (const StageBannerRow& row : STAGE_BANNER_TABLE) {
+        Disc(p, row.FocusX, row.FocusY, 4, Rgba(0x60, 0x40, 0x28));
+        Disc(p, row.FocusX, row.FocusY, 2.5, Rgba(0xE8, 0xD0, 0xA0));
+    }
+    Text(p, 560, 24, "パリサン地方", 18, WHITE, true, true);
+    return p;
+}
+
+// GMB01's banner pictures: the name frame (19), the stage names (20, a strip
+// of 30 rows each), and the condition icons (21 to 25), each keyed by its
+// bottom-right pixel.
+void AddBannerPictures(std::map<int32_t, EntrySpec>& gmb) {
+    Picture frame(350, 66, KEY);
+    RoundedBox(frame, 0, 0, 350, 66, 14, Rgba(0x30, 0x24, 0x48), Rgba(0x14, 0x10, 0x24), GOLD, 2);
+    gmb[BANNER_FRAME_ENTRY] = Png(frame);
+
+    Picture strips(230, STAGE_BANNER_STAGES * 30, Rgba(0x14, 0x10, 0x24));
+    for (int stage = 1; stage <= STAGE_BANNER_STAGES; ++stage) {
+        const uint32_t row = STAGE_BANNER_TABLE[size_t(stage - 1)].StripRow;
+        char label[96];
+        std::snprintf(label, sizeof label, "第%d章　%s", stage, Quest(stage).title);
+        Text(strips, 115, int(row) * 30 + 5, label, 20, WHITE, true);
+    }
+    gmb[BANNER_STRIP_ENTRY] = Png(strips);
+
+    auto icon = [](uint32_t w, uint32_t h, uint32_t colour, const char* label) {
+        Picture p(w, h, KEY);
+        RoundedBox(p, 2, 2, w - 4, h - 4, 10, Mix(colour, WHITE, 0.3), colour, WHITE, 2);
+        Text(p, int(w / 2), int(h / 2) - 10, label, 18, WHITE, true, true);
+        p.Set(w - 1, h - 1, KEY);
+        return Png(p);
+    };
+    gmb[21] = icon(69, 69, Rgba(0xB0, 0x30, 0x30), "討伐");
+    gmb[22] = icon(69, 69, Rgba(0x30, 0x60, 0xB0), "防衛");
+    gmb[23] = icon(120, 90, Rgba(0x40, 0x80, 0x40), "宝箱あり");
+    gmb[24] = icon(104, 112, Rgba(0x90, 0x60, 0x20), "援軍");
+    gmb[25] = icon(104, 112, Rgba(0x60, 0x30, 0x80), "強敵");
+}
+
+// The condition labels of the objectives banner (AllConditionSheet): the
+// frame pieces in rows 0 to 100, then a 280 by 25 label per condition icon
+// from row (icon + 4) x 25, the digits of the turn limit at x 27 to 41 of the
+// rows of icons 3 to 12. Each label's corner pixel is its key.
+EntrySpec ConditionLabels() {
+    constexpr int ICONS = 29;
+    Picture p(280, (ICONS + 4) * 25, KEY);
+    auto framePiece = [&](uint32_t top, uint32_t height, uint32_t colour, const char* title) {
+        RoundedBox(p, 0, top, 280, height, 8, Mix(colour, WHITE, 0.25), colour, GOLD, 2);
+        if (title) Text(p, 16, int(top) + 9, title, 20, WHITE, false, true);
+    };
+    framePiece(0, 40, Rgba(0x20, 0x48, 0x90), "勝利条件");
+    framePiece(40, 10, Rgba(0x20, 0x48, 0x90), nullptr);
+    framePiece(50, 40, Rgba(0x90, 0x24, 0x24), "敗北条件");
+    framePiece(90, 10, Rgba(0x90, 0x24, 0x24), nullptr);
+    auto label = [&](int icon, const std::string& text) {
+        const uint32_t top = uint32_t(icon + 4) * 25;
+        VerticalGradient(p, 0, top, 280, 25, Rgba(0x18, 0x18, 0x30), Rgba(0x0C, 0x0C, 0x18));
+        if (!text.empty()) Text(p, 12, int(top) + 4, text, 16, WHITE);
+        p.Set(0, top, KEY);
+    };
+    label(ICON_ALL_ENEMIES, "敵をすべて倒す");
+    label(ICON_AREA, "指定の場所にたどり着く");
+    label(ICON_TURNS, "　　　ターンの間持ちこたえる");
+    for (int digit = 0; digit < 10; ++digit) {
+        label(digit + 3, "");
+        Text(p, 34, (digit + 7) * 25 + 3, std::to_string(digit), 18, GOLD, true);
+    }
+    label(ICON_ALL_DOWN, "味方が全員倒れる");
+    for (int type = 0; type < CHAR_TYPE_COUNT; ++type) {
+        const int icon = CONDITION_ICONS[type];
+        if (icon == ICON_NONE || icon >= ICONS) continue;
+        const std::string name = CHAR_TYPE_TABLE[type].name;
+        label(icon, CHAR_TYPE_TABLE[type].partyIndex == NOT_A_MEMBER ? name + "を倒す" : name + "が倒れる");
+    }
+    return RawEntry(p);
+}
+
+// The demo's battle: the map, its grids, the world picture, the sheets of
+// the units, the actors and the boss, and scenario 11.
+constexpr const char* BATTLE = R"(
+    SCOM_SETQUEST 3
+    SCOM_BGMSTOP
+    SCOM_STAGEBANNER 1, 1, 0
+    SCOM_SCENE 3
+    SCOM_CAMERA 104, 107, 0
+    SCOM_ACTOR 1, 6, 0, 4
+    SCOM_ACTOR 1, 8, 4, 4
+    SCOM_SHOW
+    SCOM_BGM 2
+    SCOM_ACTORWALK 1, 6, 0, 4, 6, 4
+    SCOM_ACTORWALK 1, 8, 4, 3, 8, 4
+    SCOM_WAITACTORS
+    SCOM_ACTORPOSE 4, 6, 0, 4, 21
+    SCOM_MSG 0, 2, 0, 1, "港の外れに魔物が集まっている。#ここで食い止めないと。#"
+    SCOM_CAMERA 15, 7, 2
+    SCOM_WAIT 400
+    SCOM_MSG 0, 2, 255, 0, "魔将ヴァルガ「人間どもが来たか。#ひねりつぶしてくれる！」#"
+    SCOM_CAMERA 6, 7, 3
+    SCOM_ACTORPOSE 3, 8, 4, 11, 0
+    SCOM_MSG 0, 2, 2, 1, "行きましょう。#あの将を倒せば、群れは散るはず。#"
+    SCOM_ACTORPOSE 4, 6, 0, 4, 0
+    SCOM_CONDCLEAR
+    SCOM_WINDEFEAT 40
+    SCOM_WINALL
+    SCOM_LOSEALL
+    SCOM_ADDPC 4, 6, 0, 4
+    SCOM_ADDPC 3, 8, 4, 4
+    SCOM_ADDNPC 2, 7, 2, 4, 3, 90, 10, 5, 26, 12, 4, 4, 8, 0, 0, 0, 1, 0, 0
+    SCOM_ADDENEMY 12, 6, 26, 3, 2, 60, 1, 5, 24, 10, 6, 2, 7, 30, 0, 0, 1, 0, 0
+    SCOM_ADDENEMY 14, 10, 31, 3, 2, 55, 1, 5, 22, 8, 4, 2, 9, 40, 4, 0, 11, 0, 0
+    SCOM_ADDENEMY 13, 3, 45, 3, 3, 50, 1, 6, 20, 8, 4, 2, 12, 50, 0, 0, 6, 0, 0
+    SCOM_ADDENEMY 17, 7, 40, 3, 6, 220, 40, 0, 34, 14, 20, 12, 8, 500, 0, 0, 10, 3, 0
+    SCOM_OBJECTIVES
+    SCOM_BATTLE 3
+    SCOM_MSG 0, 2, 0, 1, "魔物の数が減ってきた。#このまま押し切ろう！#"
+    SCOM_BATTLE 99
+    SCOM_BATTLEEND
+    SCOM_MSG 0, 2, 2, 1, "やったわね！#港は守られたわ。#"
+    SCOM_RESET
+    SCOM_JUMPSCRIPT 10
+)";
 
 // ------------------------------------------------------------ sound
 
@@ -442,9 +843,10 @@ walk:
     SCOM_BGTRANS3 0, 1001
     SCOM_MSG 0, 2, 0, 1, "日が傾いてきた。#にぎやかな町だ。#"
 done:
-    SCOM_MSG 0, 2, 255, 0, "デモはここまでです。#最初の場面に戻ります。#"
-    SCOM_BG 1000
-    SCOM_GOTO top
+    SCOM_MSG 0, 2, 255, 0, "そのとき、港のほうから叫び声が聞こえた。#"
+    SCOM_FADEOUT
+    SCOM_WAIT 1300
+    SCOM_JUMPSCRIPT 11
 )";
 
 }  // namespace
@@ -468,6 +870,7 @@ DemoFiles DemoSaveScreen() {
     entries[6] = Png(SaveFrame());
     entries[7] = Png(SaveTitleStrip());
     entries[8] = Png(SaveYesNoHighlights());
+    AddBannerPictures(entries);
     return {{".\\HD\\GMB01.aif", ArchiveAt(std::move(entries))}};
 }
 
@@ -528,6 +931,7 @@ DemoFiles DemoStory() {
     std::map<int32_t, EntrySpec> backgrounds;
     backgrounds[Position(BACKGRD_KEYS, DEMO_BACKGROUNDS[0], "background")] = Png(Town(false));
     backgrounds[Position(BACKGRD_KEYS, DEMO_BACKGROUNDS[1], "background")] = Png(Town(true));
+    backgrounds[Position(BACKGRD_KEYS, DEMO_STAGE, "stage")] = Png(BattleMapPicture());
     for (const auto& [position, entry] : backgrounds)
         if (position >= 64) throw std::runtime_error("a background outside the first archive");
     files[".\\HD\\Backgrd00.aif"] = ArchiveAt(std::move(backgrounds));
@@ -557,10 +961,44 @@ DemoFiles DemoStory() {
     return files;
 }
 
+DemoFiles DemoBattle() {
+    DemoFiles files;
+    // The stage's grids: the terrain by cell, nothing see-through.
+    GridImage terrain(BATTLE_COLUMNS, BATTLE_ROWS);
+    for (int row = 0; row < BATTLE_ROWS; ++row)
+        for (int column = 0; column < BATTLE_COLUMNS; ++column)
+            terrain.At(uint32_t(column), uint32_t(row)) = BattleTerrain(BattleCell(column, row));
+    files[StageGridPath(DEMO_STAGE, "map")] = EncodeGrid(terrain);
+    files[StageGridPath(DEMO_STAGE, "nfo")] = EncodeGrid(GridImage(BATTLE_COLUMNS, BATTLE_ROWS, 0));
+    files[StageGridPath(DEMO_STAGE, "tnt")] = EncodeGrid(GridImage(BATTLE_COLUMNS * 56, BATTLE_ROWS * 48, 0));
+
+    std::map<int32_t, EntrySpec> world;
+    world[BANNER_WORLD_ENTRY] = Png(WorldPicture());
+    char path[64];
+    std::snprintf(path, sizeof path, ".\\HD\\Backgrd%02d.aif", BANNER_WORLD_ARCHIVE);
+    files[path] = ArchiveAt(std::move(world));
+
+    // The units' battle sheets and the actors' sheets, by character type.
+    std::map<int32_t, EntrySpec> characters, actors;
+    for (const auto& [type, look] : BattleLooks()) characters[Position(CHAR_KEYS, type, "character")] = UnitSheet(look);
+    characters[Position(CHAR_KEYS, 40, "character")] = BossSheet();
+    for (int type : {0, 4}) actors[Position(SCRIPT_IMAGE_KEYS, type, "script image")] = ActorSheet(BattleLooks().at(type));
+    for (const auto* set : {&characters, &actors})
+        if (!set->empty() && set->rbegin()->first >= 64) throw std::runtime_error("a sheet outside the first archive");
+    files[".\\HD\\Char00.aif"] = ArchiveAt(std::move(characters));
+    files[".\\HD\\Script00.aif"] = ArchiveAt(std::move(actors));
+
+    script_asm::Script script = script_asm::AssembleOrThrow(BATTLE);
+    std::snprintf(path, sizeof path, ".\\HD\\Script\\%05d.bin", DEMO_BATTLE_SCENARIO);
+    files[path] = script_asm::FileImage(script);
+    return files;
+}
+
 const DemoFiles& DemoDataFiles() {
     static const DemoFiles all = [] {
         DemoFiles files;
-        for (DemoFiles part : {DemoMenuImages(), DemoSaveScreen(), DemoSoundEffects(), DemoMusic(), DemoStory()})
+        for (DemoFiles part :
+             {DemoMenuImages(), DemoSaveScreen(), DemoSoundEffects(), DemoMusic(), DemoStory(), DemoBattle()})
             files.merge(part);
         return files;
     }();

@@ -26,6 +26,7 @@ DemoFiles DemoSaveScreen();   // GMB01 with the resident entry and the save/load
 DemoFiles DemoSoundEffects(); // every battle sound-effect set in use
 DemoFiles DemoMusic();        // every music number; the title's and the story's are tunes
 DemoFiles DemoStory();        // scenario 10 with its backgrounds, faces and voices
+DemoFiles DemoBattle();       // scenario 11: a battle stage with its grids, sheets and banners
 
 // Every file of the set, built once per process and kept.
 const DemoFiles& DemoDataFiles();
@@ -39,5 +40,9 @@ constexpr int32_t DEMO_SCENARIO = 10;
 constexpr int32_t DEMO_BACKGROUNDS[2] = {1000, 1001};
 constexpr int32_t DEMO_VOICES[2] = {10020001, 10020002};
 constexpr int32_t DEMO_STORY_BGM = 1;
+// The battle after the story: scenario 11 on stage 3.
+constexpr int32_t DEMO_BATTLE_SCENARIO = 11;
+constexpr int32_t DEMO_STAGE = 3;
+constexpr int32_t DEMO_BATTLE_COLUMNS = 20, DEMO_BATTLE_ROWS = 14;
 
 }  // namespace builders
