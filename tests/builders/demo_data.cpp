@@ -393,6 +393,8 @@ EntrySpec NamePlatesEntry() {
 }
 
 EntrySpec ConditionLabels();  // with the battle stage, below
+EntrySpec GroundMarker();
+EntrySpec EmotionBalloons();
 
 ResidentImageOptions TextWindowPictures() {
     ResidentImageOptions options;
@@ -400,6 +402,8 @@ ResidentImageOptions TextWindowPictures() {
     options.pictures[ResidentRow(&DialogueSurface2)] = WindowButtonsEntry();
     options.pictures[ResidentRow(&NameBarSheet)] = NamePlatesEntry();
     options.pictures[ResidentRow(&AllConditionSheet)] = ConditionLabels();
+    options.pictures[ResidentRow(&ShadowSurface)] = GroundMarker();
+    options.pictures[ResidentRow(&EmotionSheet)] = EmotionBalloons();
     return options;
 }
 
@@ -686,7 +690,8 @@ Picture WorldPicture() {
 // of 30 rows each), and the condition icons (21 to 25), each keyed by its
 // bottom-right pixel.
 void AddBannerPictures(std::map<int32_t, EntrySpec>& gmb) {
-    Picture frame(350, 66, KEY);
+    // Drawn without a key: the frame fills its rectangle.
+    Picture frame(350, 66, Rgba(0x78, 0xA0, 0x50));
     RoundedBox(frame, 0, 0, 350, 66, 14, Rgba(0x30, 0x24, 0x48), Rgba(0x14, 0x10, 0x24), GOLD, 2);
     gmb[BANNER_FRAME_ENTRY] = Png(frame);
 
@@ -699,18 +704,20 @@ void AddBannerPictures(std::map<int32_t, EntrySpec>& gmb) {
     }
     gmb[BANNER_STRIP_ENTRY] = Png(strips);
 
-    auto icon = [](uint32_t w, uint32_t h, uint32_t colour, const char* label) {
-        Picture p(w, h, KEY);
+    // Only the first icon is keyed (by its bottom-right pixel); the others
+    // fill their rectangles.
+    auto icon = [](uint32_t w, uint32_t h, uint32_t colour, const char* label, bool keyed) {
+        Picture p(w, h, keyed ? KEY : Rgba(0x78, 0xA0, 0x50));
         RoundedBox(p, 2, 2, w - 4, h - 4, 10, Mix(colour, WHITE, 0.3), colour, WHITE, 2);
         Text(p, int(w / 2), int(h / 2) - 10, label, 18, WHITE, true, true);
-        p.Set(w - 1, h - 1, KEY);
+        if (keyed) p.Set(w - 1, h - 1, KEY);
         return Png(p);
     };
-    gmb[21] = icon(69, 69, Rgba(0xB0, 0x30, 0x30), "討伐");
-    gmb[22] = icon(69, 69, Rgba(0x30, 0x60, 0xB0), "防衛");
-    gmb[23] = icon(120, 90, Rgba(0x40, 0x80, 0x40), "宝箱あり");
-    gmb[24] = icon(104, 112, Rgba(0x90, 0x60, 0x20), "援軍");
-    gmb[25] = icon(104, 112, Rgba(0x60, 0x30, 0x80), "強敵");
+    gmb[21] = icon(69, 69, Rgba(0xB0, 0x30, 0x30), "討伐", true);
+    gmb[22] = icon(69, 69, Rgba(0x30, 0x60, 0xB0), "防衛", true);
+    gmb[23] = icon(120, 90, Rgba(0x40, 0x80, 0x40), "宝箱あり", false);
+    gmb[24] = icon(104, 112, Rgba(0x90, 0x60, 0x20), "援軍", false);
+    gmb[25] = icon(104, 112, Rgba(0x60, 0x30, 0x80), "強敵", false);
 }
 
 // The condition labels of the objectives banner (AllConditionSheet): the
@@ -751,6 +758,51 @@ EntrySpec ConditionLabels() {
     return RawEntry(p);
 }
 
+// The ground marker under every unit and actor: a soft dark ellipse.
+EntrySpec GroundMarker() {
+    Picture p(34, 17, 0x00000000);
+    for (uint32_t y = 0; y < 17; ++y)
+        for (uint32_t x = 0; x < 34; ++x) {
+            const double dx = (x + 0.5 - 17) / 17, dy = (y + 0.5 - 8.5) / 8.5;
+            const double d = dx * dx + dy * dy;
+            if (d < 1) p.Set(x, y, Rgba(0, 0, 0, uint8_t(200 * (1 - d))));
+        }
+    EntrySpec entry = PngEntry(p, {PngColour::Rgba});
+    WithRawAlpha(entry, p);
+    return entry;
+}
+
+// The balloons above the actors (cells 0 to 15: emotions 20 to 27, two frames
+// each) and the status signs above the units (16 to 39: poison, confusion,
+// frost and stone, six frames each), 24 by 24 cells anchored below them.
+EntrySpec EmotionBalloons() {
+    constexpr int CELLS = 40;
+    Picture p(24 * CELLS, 24, KEY);
+    std::vector<CellSpec> cells;
+    const char* marks[8] = {"…", "！", "？", "♪", "怒", "汗", "zz", "♥"};
+    const uint32_t signs[4] = {Rgba(0x60, 0xC0, 0x40), Rgba(0xF0, 0xD0, 0x40), Rgba(0x80, 0xC8, 0xFF),
+                               Rgba(0x90, 0x90, 0x90)};
+    for (int i = 0; i < CELLS; ++i) {
+        const uint32_t x = uint32_t(i) * 24;
+        if (i < 16) {
+            const uint32_t grow = uint32_t(i % 2);
+            RoundedBox(p, x + 1 - grow, 1 - grow, 22 + 2 * grow, 18 + 2 * grow, 6, WHITE, Rgba(0xE8, 0xE8, 0xF0),
+                       Rgba(0x30, 0x30, 0x40), 1);
+            p.Fill(x + 10, 19, 4, 3, Rgba(0x30, 0x30, 0x40));
+            Text(p, int(x) + 12, 2, marks[i / 2], 14, Rgba(0x20, 0x20, 0x30), true);
+        } else {
+            const int status = (i - 16) / 6, frame = (i - 16) % 6;
+            Disc(p, x + 12, 12 - frame % 3, 7 + frame % 2, signs[status]);
+            Disc(p, x + 9, 9 - frame % 3, 2, WHITE);
+        }
+        cells.push_back({12, 62, int(x), 0, 24, 24});
+    }
+    p.Set(0, 0, KEY);
+    EntrySpec entry = RawEntry(p);
+    WithCells(entry, cells);
+    return entry;
+}
+
 // The demo's battle: the map, its grids, the world picture, the sheets of
 // the units, the actors and the boss, and scenario 11.
 constexpr const char* BATTLE = R"(
@@ -773,7 +825,7 @@ constexpr const char* BATTLE = R"(
     SCOM_MSG 0, 2, 255, 0, "魔将ヴァルガ「人間どもが来たか。#ひねりつぶしてくれる！」#"
     SCOM_CAMERA 6, 7, 3
     SCOM_ACTORPOSE 3, 8, 4, 11, 0
-    SCOM_MSG 0, 2, 2, 1, "行きましょう。#あの将を倒せば、群れは散るはず。#"
+    SCOM_MSG 0, 2, 4, 1, "行きましょう。#あの将を倒せば、群れは散るはず。#"
     SCOM_ACTORPOSE 4, 6, 0, 4, 0
     SCOM_CONDCLEAR
     SCOM_WINDEFEAT 40
@@ -791,7 +843,7 @@ constexpr const char* BATTLE = R"(
     SCOM_MSG 0, 2, 0, 1, "魔物の数が減ってきた。#このまま押し切ろう！#"
     SCOM_BATTLE 99
     SCOM_BATTLEEND
-    SCOM_MSG 0, 2, 2, 1, "やったわね！#港は守られたわ。#"
+    SCOM_MSG 0, 2, 4, 1, "やったわね！#港は守られたわ。#"
     SCOM_RESET
     SCOM_JUMPSCRIPT 10
 )";
@@ -940,6 +992,8 @@ DemoFiles DemoStory() {
     std::map<int32_t, EntrySpec> faces;
     faces[Position(FACE_KEYS, 0 * 100 + 1, "face")] = Png(Face(Rgba(0x30, 0x40, 0x90), Rgba(0x20, 0x30, 0x60)));
     faces[Position(FACE_KEYS, 2 * 100 + 1, "face")] = Png(Face(Rgba(0xB0, 0x30, 0x30), Rgba(0x40, 0x80, 0x30)));
+    // The knight of the battle, set 4.
+    faces[Position(FACE_KEYS, 4 * 100 + 1, "face")] = Png(Face(Rgba(0xE8, 0xC8, 0x70), Rgba(0x30, 0x50, 0xA0)));
     files[".\\HD\\Face00.aif"] = ArchiveAt(std::move(faces));
 
     // Voices: a rising and a falling murmur in place of speech.
