@@ -362,4 +362,25 @@ TEST_F(ActorsTest, AnEmotionBalloonIsQueuedAboveTheActor) {
     EXPECT_EQ(a.Emotion, 21);
 }
 
+TEST_F(ActorsTest, AnIdleActorGesturesOnceItsWaitIsOver) {
+    ScriptedDraws::Script({0, 500});  // idle speed, then a wait of 1500 ms
+    CScriptActor* a = actors.Add(3, 3, PERSON, 2);
+    ASSERT_NE(a, nullptr);
+    Frames(93, 16);  // 1488 ms
+    EXPECT_EQ(a->GestureClock, 0.0);
+    Frames(1, 16);
+    EXPECT_GT(a->GestureClock, 0.0);
+    // The gesture lasts 250 ms (a clock of 2 at 0.008 per ms), then a new
+    // wait is drawn.
+    ScriptedDraws::Script({700});
+    Frames(15, 16);
+    EXPECT_EQ(a->GestureClock, 0.0);
+    EXPECT_EQ(a->IdleTimer, 0);
+    EXPECT_EQ(a->IdleWait, 700);
+    // Facing up it stands still.
+    a->Facing = 1;
+    Frames(100, 16);
+    EXPECT_EQ(a->IdleTimer, 0);
+}
+
 }  // namespace

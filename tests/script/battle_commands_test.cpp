@@ -340,4 +340,30 @@ TEST_F(BattleCommandsTest, ResetEmptiesTheMapAndTheActors) {
     EXPECT_EQ(SceneTask.Routine, WaitTransitionTask);
 }
 
+TEST_F(BattleCommandsTest, ShowingACoveredStageFadesInTheBattleDrawnAfresh) {
+    ShowStage();
+    ScreenCovered = 1;
+    ScriptActors->Add(2, 2, 0, 2);
+    PlayOnStage("SCOM_SHOW\nSCOM_SET v3 1\n");
+    RunFrame();
+    EXPECT_EQ(ScriptMode, SCRIPT_MODE_RUN);
+    EXPECT_EQ(TransitionActive, 1u);
+    ASSERT_TRUE(RunUntil([] { return Var(3) == 1; }, 200));
+    EXPECT_EQ(DrawTask.Routine, DrawStageScene);
+    // The stage's pattern picture (red x, green y) from the map's corner.
+    EXPECT_EQ(FramePixel(100, 50), (100u << 16) | (50u << 8) | 150u);
+    EXPECT_EQ(FramePixel(2 * 56 + 28, 2 * 48 + 20), Rgb(ActorCellColour(1)));
+}
+
+TEST_F(BattleCommandsTest, TheWorldMapCarriesItsConditionIcons) {
+    Load("SCOM_WORLDMAP 1, 1, 2\n");
+    ASSERT_EQ(Step(), 1);
+    EXPECT_EQ(SaveHeader.CurrentScene, 400301u);
+    EXPECT_EQ(StageState.WorldMap, 1u);
+    EXPECT_EQ(SurfacePixel(ScratchScreens[0], 120, 390), Rgb(ICON_COLOURS[0]));
+    EXPECT_EQ(SurfacePixel(ScratchScreens[0], 300, 330), Rgb(ICON_COLOURS[2]));
+    EXPECT_EQ(SurfacePixel(ScratchScreens[0], 100, 230), Rgb(ICON_COLOURS[4]));
+    EXPECT_EQ(SurfacePixel(ScratchScreens[0], 400, 100), Rgb(WORLD_COLOUR));
+}
+
 }  // namespace
