@@ -2,9 +2,10 @@
 # Plays the demo data set on a virtual display and keeps screenshots of the
 # start-up logo, the link page, the title (hovered and with the extra menu),
 # the name dialog, the story's text window (its pages, a hovered button, the
-# choice), and after a restart the load screen with the story's automatic
-# save and the story loaded from it, in build/demo-screenshots (or the folder
-# given as $1).
+# choice), the battle after the story (the stage banner, the actors' scene,
+# the objectives, the battle under way), and after a restart the load screen
+# with the story's automatic save and the story loaded from it, in
+# build/demo-screenshots (or the folder given as $1).
 #
 #   bash scripts/demo-screenshots.sh [OUTPUT_FOLDER]
 #
@@ -127,6 +128,30 @@ click 320 200
 sleep 1
 shot 11-last-page
 
+# The story leads to its battle: a fade, then the stage banner opens from
+# the centre and holds with its blinking pin.
+click 320 200
+sleep 4.5
+shot 12-stage-banner
+# The actors walk in and the first page of their scene waits.
+click 320 200
+sleep 6
+shot 13-stage-scene
+# Through the scene's pages (each click completes a page or passes it; the
+# camera glides between them) to the objectives.
+for _ in $(seq 3); do
+  click 320 200
+  sleep 0.5
+  click 320 200
+  sleep 3
+done
+sleep 1.5
+shot 14-objectives
+# The battle starts behind the phase banner.
+click 320 200
+sleep 3
+shot 15-battle
+
 # The story saved itself after its first scene. The game ends (closing its
 # window saves nothing) and starts again; the title's load entry offers the
 # automatic-save row.
@@ -139,12 +164,12 @@ click 438 356
 sleep 3
 click 320 335
 sleep 1
-shot 12-load-screen
+shot 16-load-screen
 click 320 383
 sleep 0.5
 xdotool mousemove --window "$window" 305 255
 sleep 0.5
-shot 13-load-confirm
+shot 17-load-confirm
 click 305 255
 sleep 5
-shot 14-loaded-story
+shot 18-loaded-story

@@ -896,6 +896,7 @@ walk:
     SCOM_MSG 0, 2, 0, 1, "日が傾いてきた。#にぎやかな町だ。#"
 done:
     SCOM_MSG 0, 2, 255, 0, "そのとき、港のほうから叫び声が聞こえた。#"
+    SCOM_SHOW
     SCOM_FADEOUT
     SCOM_WAIT 1300
     SCOM_JUMPSCRIPT 11
