@@ -1,6 +1,5 @@
-// Calls into battle parts that are still being built: placing a player
-// character, an enemy or an ally. Each forwards to its list once the list
-// places its units.
+// The placing commands' calls into the unit lists: a player character, an
+// enemy, an ally. Each forwards to its list once the list places its units.
 #pragma once
 
 #include <cstdint>

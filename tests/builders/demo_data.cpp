@@ -658,6 +658,7 @@ const std::map<int, Look>& BattleLooks() {
         {0, {Rgba(0x30, 0x58, 0xC0), Rgba(0xE8, 0xC8, 0x60), Rgba(0x40, 0x30, 0x20)}},   // the hero
         {4, {Rgba(0xE8, 0xE8, 0xF0), Rgba(0xC0, 0x30, 0x40), Rgba(0xE8, 0xC8, 0x70)}},   // the knight
         {2, {Rgba(0x28, 0x28, 0x30), Rgba(0x80, 0x80, 0x90), Rgba(0x18, 0x18, 0x20)}},   // the ally
+        {3, {Rgba(0x40, 0x90, 0x50), Rgba(0xD0, 0xB0, 0x60), Rgba(0x80, 0x50, 0x20)}},   // the messenger
         {26, {Rgba(0x80, 0x28, 0x28), Rgba(0x50, 0x50, 0x58), Rgba(0x30, 0x30, 0x30)}},  // a soldier
         {31, {Rgba(0x6C, 0x50, 0x30), Rgba(0x30, 0x20, 0x10), Rgba(0x50, 0x20, 0x10)}},  // a bandit
         {45, {Rgba(0xC0, 0x98, 0x48), Rgba(0xE0, 0xD0, 0xB0), Rgba(0xF0, 0xF0, 0xF0), true}},  // a griffon
@@ -803,6 +804,42 @@ EntrySpec EmotionBalloons() {
     return entry;
 }
 
+// The spell-name pictures (magic images 101 to 106): the element's word
+// growing bright over 24 cells, anchored at their middle.
+EntrySpec SpellNamePicture(const char* word, uint32_t colour) {
+    constexpr int CELLS = 24, W = 200, H = 44;
+    Picture p(W, H * CELLS, KEY);
+    std::vector<CellSpec> cells;
+    for (int i = 0; i < CELLS; ++i) {
+        const double t = std::min(1.0, (i + 1) / 8.0) * (i < 18 ? 1.0 : (CELLS - i) / 6.0);
+        const uint32_t y = uint32_t(i) * H;
+        RoundedBox(p, 4, y + 4, W - 8, H - 8, 12, Mix(Rgba(0x10, 0x10, 0x20), colour, 0.5 * t),
+                   Mix(Rgba(0x08, 0x08, 0x10), colour, 0.3 * t), Mix(Rgba(0x40, 0x40, 0x50), WHITE, t), 2);
+        Text(p, W / 2, int(y) + 10, word, 22, Mix(Rgba(0x40, 0x40, 0x50), WHITE, t), true, true);
+        cells.push_back({W / 2, H / 2, 0, int(y), W, H});
+    }
+    EntrySpec entry = RawEntry(p);
+    WithCells(entry, cells);
+    return entry;
+}
+
+// A spell's effect frames: a burst that grows and fades, 64 by 64 cells
+// anchored at their middle.
+EntrySpec SpellBurst(uint32_t inner, uint32_t outer) {
+    constexpr int CELLS = 16, S = 64;
+    Picture p(S * CELLS, S, KEY);
+    std::vector<CellSpec> cells;
+    for (int i = 0; i < CELLS; ++i) {
+        const double r = 6 + i * 1.7, fade = i < 10 ? 1.0 : (CELLS - i) / 6.0;
+        Disc(p, i * S + 32, 32, r, Mix(Rgba(0x20, 0x10, 0x10), outer, fade));
+        Disc(p, i * S + 32, 32, r * 0.6, Mix(Rgba(0x20, 0x10, 0x10), inner, fade));
+        cells.push_back({32, 32, i * S, 0, S, S});
+    }
+    EntrySpec entry = RawEntry(p);
+    WithCells(entry, cells);
+    return entry;
+}
+
 // The demo's battle: the map, its grids, the world picture, the sheets of
 // the units, the actors and the boss, and scenario 11.
 constexpr const char* BATTLE = R"(
@@ -830,17 +867,25 @@ constexpr const char* BATTLE = R"(
     SCOM_CONDCLEAR
     SCOM_WINDEFEAT 40
     SCOM_WINALL
+    SCOM_LOSECHR 0
     SCOM_LOSEALL
     SCOM_ADDPC 4, 6, 0, 4
     SCOM_ADDPC 3, 8, 4, 4
     SCOM_ADDNPC 2, 7, 2, 4, 3, 90, 10, 5, 26, 12, 4, 4, 8, 0, 0, 0, 1, 0, 0
-    SCOM_ADDENEMY 12, 6, 26, 3, 2, 60, 1, 5, 24, 10, 6, 2, 7, 30, 0, 0, 1, 0, 0
-    SCOM_ADDENEMY 14, 10, 31, 3, 2, 55, 1, 5, 22, 8, 4, 2, 9, 40, 4, 0, 11, 0, 0
-    SCOM_ADDENEMY 13, 3, 45, 3, 3, 50, 1, 6, 20, 8, 4, 2, 12, 50, 0, 0, 6, 0, 0
-    SCOM_ADDENEMY 17, 7, 40, 3, 6, 220, 40, 0, 34, 14, 20, 12, 8, 500, 0, 0, 10, 3, 0
+    SCOM_ADDENEMY 12, 6, 26, 3, 2, 70, 1, 5, 52, 12, 6, 2, 7, 30, 0, 0, 1, 0, 0
+    SCOM_ADDENEMY 14, 10, 31, 3, 2, 60, 1, 5, 50, 10, 4, 2, 9, 40, 4, 0, 11, 0, 0
+    SCOM_ADDENEMY 13, 3, 45, 3, 3, 55, 1, 6, 48, 10, 4, 2, 12, 50, 0, 0, 6, 0, 0
+    SCOM_ADDENEMY 17, 7, 40, 3, 6, 240, 40, 0, 62, 14, 40, 12, 8, 500, 0, 0, 10, 3, 0
     SCOM_OBJECTIVES
     SCOM_BATTLE 3
-    SCOM_MSG 0, 2, 0, 1, "魔物の数が減ってきた。#このまま押し切ろう！#"
+    SCOM_CAMERA 104, 110, 0
+    SCOM_ACTOR 0, 12, 3, 4
+    SCOM_ACTORWALK 0, 12, 3, 2, 12, 1
+    SCOM_WAITACTORS
+    SCOM_ACTORPOSE 2, 12, 3, 1, 21
+    SCOM_MSG 0, 2, 255, 0, "伝令「港の人たちは逃げ終えました！#あとは魔物を追い払うだけです！」#"
+    SCOM_ACTORPOSE 2, 12, 3, 1, 0
+    SCOM_MSG 0, 2, 0, 1, "わかった、このまま押し切ろう！#"
     SCOM_BATTLE 99
     SCOM_BATTLEEND
     SCOM_MSG 0, 2, 4, 1, "やったわね！#港は守られたわ。#"
@@ -1035,13 +1080,28 @@ DemoFiles DemoBattle() {
 
     // The units' battle sheets and the actors' sheets, by character type.
     std::map<int32_t, EntrySpec> characters, actors;
-    for (const auto& [type, look] : BattleLooks()) characters[Position(CHAR_KEYS, type, "character")] = UnitSheet(look);
+    for (const auto& [type, look] : BattleLooks())
+        if (type != 3) characters[Position(CHAR_KEYS, type, "character")] = UnitSheet(look);
     characters[Position(CHAR_KEYS, 40, "character")] = BossSheet();
-    for (int type : {0, 4}) actors[Position(SCRIPT_IMAGE_KEYS, type, "script image")] = ActorSheet(BattleLooks().at(type));
+    for (int type : {0, 3, 4}) actors[Position(SCRIPT_IMAGE_KEYS, type, "script image")] = ActorSheet(BattleLooks().at(type));
     for (const auto* set : {&characters, &actors})
         if (!set->empty() && set->rbegin()->first >= 64) throw std::runtime_error("a sheet outside the first archive");
     files[".\\HD\\Char00.aif"] = ArchiveAt(std::move(characters));
     files[".\\HD\\Script00.aif"] = ArchiveAt(std::move(actors));
+
+    // The spells' pictures: the name pictures of every element and the
+    // bursts of the spells the battle's casters know.
+    std::map<int32_t, EntrySpec> magic;
+    const char* words[6] = {"炎の魔法", "氷の魔法", "雷の魔法", "風の魔法", "癒しの魔法", "闇の魔法"};
+    const uint32_t tones[6] = {Rgba(0xF0, 0x60, 0x20), Rgba(0x60, 0xB0, 0xF0), Rgba(0xF0, 0xE0, 0x40),
+                               Rgba(0x60, 0xE0, 0x90), Rgba(0xF0, 0xF0, 0xC0), Rgba(0x90, 0x40, 0xC0)};
+    for (int i = 0; i < 6; ++i) magic[Position(MAGIC_KEYS, 101 + i, "magic image")] = SpellNamePicture(words[i], tones[i]);
+    for (int picture : {2, 3, 11, 20}) {
+        const int element = picture == 11 ? 3 : picture == 20 ? 4 : 0;
+        magic[Position(MAGIC_KEYS, picture, "magic image")] = SpellBurst(WHITE, tones[element]);
+    }
+    if (magic.rbegin()->first >= 64) throw std::runtime_error("a magic image outside the first archive");
+    files[".\\HD\\MAGIC00.aif"] = ArchiveAt(std::move(magic));
 
     script_asm::Script script = script_asm::AssembleOrThrow(BATTLE);
     std::snprintf(path, sizeof path, ".\\HD\\Script\\%05d.bin", DEMO_BATTLE_SCENARIO);

@@ -144,13 +144,15 @@ TEST_F(BattleCommandsTest, PlacingCommandsConsumeTheirOperandsAndPlaceNothingWhi
     EXPECT_EQ(Var(3), 5);
     EXPECT_FALSE(DebugSince(lines, "Place"));
     EXPECT_TRUE(EnemyList->Enemies.Empty());
+    EXPECT_TRUE(PcList->Units.Empty());
     EXPECT_EQ(SceneTask.Routine, nullptr);  // no page was opened
     EXPECT_EQ(Backlog.Count(), 0u);
     // Outside the skips each goes to its list.
     ScriptMode = SCRIPT_MODE_RUN;
     ScriptContext.Pc = 0;
     StepAll(4);
-    EXPECT_TRUE(DebugSince(lines, "PlacePc"));
+    ASSERT_EQ(PcList->Units.Count(), 2);  // one by number, one by variable
+    EXPECT_EQ(PcList->Units.First()->Column + PcList->Units.Last()->Column, 7);
     ASSERT_EQ(EnemyList->Enemies.Count(), 1);
     EXPECT_EQ(EnemyList->Enemies.First()->Type, 26);
     EXPECT_EQ(EnemyList->Enemies.First()->Column, 5);

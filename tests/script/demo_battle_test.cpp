@@ -20,16 +20,27 @@
 #include "script/interpreter.h"
 #include "script/message.h"
 #include "script/stageroutine.h"
+#include "save/save-load.h"
+#include "save/saveloadscreen.h"
+#include "screens/gamestart.h"
+#include "script/commands_scene.h"
 #include "shell/input.h"
 #include "shell/random.h"
 #include "shell/readflags.h"
 #include "shell/window.h"
+#include "battle/unit.h"
+#include "battle/enemy.h"
 #include "support/harness.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 
 namespace {
+
+constexpr int BOSS = 40;
+constexpr int TURN_LIMIT = 30;
 
 class DemoBattleTest : public HeadlessTest {
 protected:
@@ -53,6 +64,10 @@ protected:
         SeedRandom(seed);
         CreateBattleScene();
         ResetBattleStatics();
+        // What an earlier game left of its battle.
+        BattleRequest = REQUEST_NONE;
+        ForcedVictoryRequest = 0;
+        CloseUpState = CLOSE_UP_NONE;
         StageState.Reset(0);
         InitParty();
         CurrentScriptNo = builders::DEMO_BATTLE_SCENARIO;
@@ -83,6 +98,157 @@ protected:
     }
     bool Saw(TaskRoutine routine) const { return seen_.count(reinterpret_cast<void*>(routine)) != 0; }
 
+    // ---------------------------------------------------------------- the player
+
+    static void ClickAt(int x, int y) {
+        MouseX = x;
+        MouseY = y;
+        RunFrame();
+        headless::SetMouseButtons(plat::MOUSE_LEFT);
+        RunFrame();
+        headless::SetMouseButtons(0);
+        RunFrame();
+    }
+    static void Wait(int frames) {
+        for (int i = 0; i < frames; ++i) RunFrame();
+    }
+    template <class Done>
+    static bool WaitFor(Done done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) RunFrame();
+        return done();
+    }
+    static int ScreenX(double x) { return static_cast<int>(x - BattleMap->CameraX); }
+    static int ScreenY(double y) { return static_cast<int>(y - BattleMap->CameraY); }
+    // The camera on a point of the map, as a player scrolls there.
+    static void Look(double x, double y) {
+        WaitFor([] { return BattleRequest == REQUEST_NONE; }, 300);
+        BattleMap->CameraX = std::clamp(x - 320, 0.0, double(BattleMap->Width - 640));
+        BattleMap->CameraY = std::clamp(y - 240, 0.0, double(BattleMap->Height - 480));
+        RunFrame();
+    }
+    static int Distance(int c1, int r1, int c2, int r2) { return std::abs(c1 - c2) + std::abs(r1 - r2); }
+    // The enemy next to a cell, or null.
+    static CEnemy* EnemyBeside(int column, int row) {
+        for (CEnemy* e = EnemyList->Enemies.First(); e != nullptr; e = EnemyList->Enemies.After(e))
+            if (Distance(e->Column, e->Row, column, row) == 1 && e->Hp > 0) return e;
+        return nullptr;
+    }
+    // How far a cell is from what the player heads for: the nearest enemy,
+    // or the boss alone.
+    static int Goal(int column, int row, bool bossOnly) {
+        int best = 1000;
+        for (CEnemy* e = EnemyList->Enemies.First(); e != nullptr; e = EnemyList->Enemies.After(e))
+            if (!bossOnly || e->Type == BOSS) best = std::min(best, Distance(e->Column, e->Row, column, row));
+        return best;
+    }
+    static void ClickMenuRow(int row) {
+        WaitFor([] { return BattleUi->State == UI_UNIT_MENU; }, 400);
+        Wait(15);  // the menu unrolls
+        ClickAt(BattleUi->MenuX + 20, BattleUi->MenuY + 11 + 21 * row + 10);
+    }
+
+    // One character's turn as a player plays it: to the free cell in range
+    // nearest an enemy, then a blow at an enemy beside it (when `attack`) or
+    // a stand. False when the game did not follow.
+    bool Act(CUnit& unit, bool attack) {
+        const bool bossOnly = !attack;
+        Look(unit.X, unit.Y);
+        ClickAt(ScreenX(unit.X), ScreenY(unit.Y - 30));
+        if (PcList->Current != &unit) return false;
+        const CBack& map = *BattleMap;
+        int bestColumn = unit.Column, bestRow = unit.Row, bestScore = Goal(unit.Column, unit.Row, bossOnly) * 100;
+        for (int r = 0; r < map.Rows; ++r)
+            for (int c = 0; c < map.Columns; ++c) {
+                if (map.RouteTable.Get(c, r) == ROUTE_NONE || map.TerrainTable.Get(c, r) >= 10) continue;
+                const int sx = c * 56 + 28 - int(map.CameraX), sy = r * 48 + 24 - int(map.CameraY);
+                if (sx < 30 || sx > 610 || sy < 30 || sy > 450) continue;
+                const int score = Goal(c, r, bossOnly) * 100 + map.UsedPointsTable.Get(c, r);
+                if (score < bestScore) bestScore = score, bestColumn = c, bestRow = r;
+            }
+        ClickAt(bestColumn * 56 + 28 - int(map.CameraX), bestRow * 48 + 24 - int(map.CameraY));
+        if (!WaitFor([] { return BattleUi->State == UI_UNIT_MENU; }, 400)) return false;
+        CEnemy* target = attack ? EnemyBeside(unit.Column, unit.Row) : nullptr;
+        if (target != nullptr) {
+            ClickMenuRow(1);
+            if (unit.State != UNIT_CHOOSING_ATTACK_TARGET) return false;
+            ClickAt(ScreenX(target->Column * 56 + 28), ScreenY(target->Row * 48 + 24));
+        } else {
+            ClickMenuRow(0);
+            ClickAt(ScreenX(unit.X + 60), ScreenY(unit.Y));
+        }
+        return WaitFor([&] { return unit.Acted != 0 && PcList->Current == nullptr && UnitAnimating == 0; }, 2000);
+    }
+
+    // Plays the battle to its decision: every character acts each turn,
+    // banners and pages are passed with a click.
+    template <class Stop>
+    uint8_t PlayBattle(bool attack, Stop stop) {
+        for (int guard = 0; guard < 200000 && BattleResult == RESULT_UNDECIDED; ++guard) {
+            if (BattleUi->Turn > TURN_LIMIT || stop()) break;
+            if (ScriptMode != SCRIPT_MODE_BATTLE) {
+                PlayFrame();
+                continue;
+            }
+            if (BattleUi->State == UI_BANNER) {
+                Wait(40);
+                ClickAt(320, 240);
+                continue;
+            }
+            if (BattlePhase != PHASE_PLAYER || BattleUi->State != UI_MAP || BattleRequest != REQUEST_NONE ||
+                PcList->Current != nullptr) {
+                RunFrame();
+                continue;
+            }
+            CUnit* next = nullptr;
+            for (CUnit* u = PcList->Units.First(); u != nullptr; u = PcList->Units.After(u))
+                if (u->Acted == 0) next = u;
+            if (stop()) break;
+            if (next == nullptr || !Act(*next, attack)) {
+                // Whatever is left of the turn ends with F10.
+                headless::SetKey(DIK_F10, true);
+                RunFrame();
+                headless::SetKey(DIK_F10, false);
+                RunFrame();
+            }
+        }
+        return BattleResult;
+    }
+    uint8_t PlayBattle(bool attack) {
+        return PlayBattle(attack, [] { return false; });
+    }
+
+    // What a save has to bring back of the battle, as text.
+    static std::string BattleState() {
+        std::string out;
+        char line[160];
+        for (const CUnit* u = PcList->Units.First(); u != nullptr; u = PcList->Units.After(u)) {
+            std::snprintf(line, sizeof line, "pc %d (%d,%d) hp %d mp %d acted %d facing %d\n", u->Type, u->Column,
+                          u->Row, u->Hp, u->Mp, u->Acted, u->Facing);
+            out += line;
+        }
+        for (const CUnit* u = NpcList->Allies.First(); u != nullptr; u = NpcList->Allies.After(u)) {
+            std::snprintf(line, sizeof line, "ally %d (%d,%d) hp %d\n", u->Type, u->Column, u->Row, u->Hp);
+            out += line;
+        }
+        for (const CEnemy* e = EnemyList->Enemies.First(); e != nullptr; e = EnemyList->Enemies.After(e)) {
+            std::snprintf(line, sizeof line, "enemy %d (%d,%d) hp %d\n", e->Type, e->Column, e->Row, e->Hp);
+            out += line;
+        }
+        for (const CScriptActor* a = ScriptActors->Actors.First(); a != nullptr; a = ScriptActors->Actors.After(a)) {
+            std::snprintf(line, sizeof line, "actor %d (%d,%d) facing %d state %d\n", a->Type, a->Column, a->Row,
+                          a->Facing, a->State);
+            out += line;
+        }
+        std::snprintf(line, sizeof line, "camera %.1f %.1f turn %d mode %u resume %u\n", BattleMap->CameraX,
+                      BattleMap->CameraY, BattleUi->Turn, ScriptMode, StageState.ResumeTurn);
+        out += line;
+        for (const ConditionSlot& c : StageState.Conditions) {
+            std::snprintf(line, sizeof line, "condition %d %d\n", c.Type, c.Param);
+            out += line;
+        }
+        return out;
+    }
+
     std::set<void*> seen_;
     int frame_ = 0;
 };
@@ -98,12 +264,69 @@ TEST_F(DemoBattleTest, TheScriptShowsTheBannersAndStartsTheBattle) {
     EXPECT_EQ(BattleMap->Columns, builders::DEMO_BATTLE_COLUMNS);
     EXPECT_EQ(StageState.Conditions[0].Type, CONDITION_DEFEAT_CHARACTER);
     EXPECT_EQ(StageState.Conditions[1].Type, CONDITION_ALL_ENEMIES);
-    EXPECT_EQ(StageState.Conditions[2].Type, CONDITION_ALL_DOWN);
+    EXPECT_EQ(StageState.Conditions[2].Type, CONDITION_CHARACTER_DOWN);
+    EXPECT_EQ(StageState.Conditions[3].Type, CONDITION_ALL_DOWN);
     EXPECT_EQ(EnemyList->Enemies.Count(), 4);
     EXPECT_TRUE(ScriptActors->Actors.Empty()) << "the battle's start clears the actors";
     EXPECT_EQ(BattleUi->Turn, 1);
     EXPECT_EQ(StageState.ResumeTurn, 3u);
     EXPECT_TRUE(headless::Boxes().empty());
+}
+
+TEST_F(DemoBattleTest, APlayerWhoFightsWinsAndTheSameSeedPlaysTheSameBattle) {
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        StartBattleScript(1234);
+        for (int i = 0; i < 6000 && ScriptMode != SCRIPT_MODE_BATTLE; ++i) PlayFrame();
+        ASSERT_EQ(ScriptMode, SCRIPT_MODE_BATTLE);
+        ASSERT_EQ(PlayBattle(true), RESULT_VICTORY) << BattleState();
+        // The mid-battle scene of turn 3 ran and sent the battle on.
+        EXPECT_GT(BattleUi->Turn, 3);
+        EXPECT_EQ(StageState.ResumeTurn, 99u);
+        EXPECT_EQ(BattleRequest, REQUEST_DECIDED);
+        const std::string state = BattleState() + "handed over " + (SceneTask.Routine == ScriptWaitRoutine ? "yes" : "no");
+        if (run == 0) first = state;
+        else EXPECT_EQ(state, first);
+    }
+}
+
+TEST_F(DemoBattleTest, APlayerWhoOnlyStandsByTheBossLosesTheHero) {
+    StartBattleScript(1234);
+    for (int i = 0; i < 6000 && ScriptMode != SCRIPT_MODE_BATTLE; ++i) PlayFrame();
+    ASSERT_EQ(PlayBattle(false), RESULT_DEFEAT) << BattleState();
+    EXPECT_EQ(PcList->FindByType(0), nullptr);
+    EXPECT_EQ(EnemyList->Enemies.Count(), 4);
+}
+
+TEST_F(DemoBattleTest, ASaveInTheThirdTurnLoadsIntoTheSameBattle) {
+    StartBattleScript(99);
+    for (int i = 0; i < 6000 && ScriptMode != SCRIPT_MODE_BATTLE; ++i) PlayFrame();
+    // Into the third turn, after its mid-battle scene, with one character
+    // already moved.
+    PlayBattle(true, [] {
+        int acted = 0;
+        for (const CUnit* u = PcList->Units.First(); u != nullptr; u = PcList->Units.After(u)) acted += u->Acted;
+        return BattleUi->Turn == 3 && ScriptMode == SCRIPT_MODE_BATTLE && BattlePhase == PHASE_PLAYER && acted == 1;
+    });
+    ASSERT_EQ(BattleResult, RESULT_UNDECIDED);
+    ASSERT_EQ(BattleUi->Turn, 3);
+    ASSERT_EQ(ScriptActors->Actors.Count(), 1);  // the messenger of the turn's scene
+    const std::string saved = BattleState();
+    ASSERT_EQ(SaveData(4), 1);
+
+    // As the load screen hands a chosen slot over.
+    ClearAllUnits();
+    DestroyBattleScene();
+    CreateBattleScene();
+    PendingLoadSlot = 4;
+    SceneTask.Routine = ContinueGame;
+    SceneTask.Next = nullptr;
+    ASSERT_TRUE(WaitFor([] { return SceneTask.Routine == ScriptMainRoutine; }, 400));
+    EXPECT_EQ(BattleState(), saved);
+    EXPECT_EQ(BattleUi->State, UI_BANNER);
+    EXPECT_EQ(DrawTask.Routine, DrawStageScene);
+    // And it plays on to its end.
+    EXPECT_EQ(PlayBattle(true), RESULT_VICTORY) << BattleState();
 }
 
 }  // namespace
