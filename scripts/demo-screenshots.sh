@@ -3,7 +3,8 @@
 # start-up logo, the link page, the title (hovered and with the extra menu),
 # the name dialog, the story's text window (its pages, a hovered button, the
 # choice), the battle after the story (the stage banner, the actors' scene,
-# the objectives, the battle under way), and after a restart the load screen
+# the objectives, the battle's start, the player phase with a range shown,
+# the boss's spell), and after a restart the load screen
 # with the story's automatic save and the story loaded from it, in
 # build/demo-screenshots (or the folder given as $1).
 #
@@ -151,6 +152,21 @@ shot 14-objectives
 click 320 200
 sleep 3
 shot 15-battle
+# The player's phase: the hero chosen, its range laid on the map.
+click 320 200
+sleep 2
+click 216 151
+sleep 1
+shot 16-player-range
+# The turn ends (F10); after the enemy banner the boss opens its phase with
+# its spell.
+xdotool key Escape
+sleep 0.5
+xdotool key F10
+sleep 2
+click 320 200
+sleep 0.6
+shot 17-spell
 
 # The story saved itself after its first scene. The game ends (closing its
 # window saves nothing) and starts again; the title's load entry offers the
@@ -164,12 +180,12 @@ click 438 356
 sleep 3
 click 320 335
 sleep 1
-shot 16-load-screen
+shot 18-load-screen
 click 320 383
 sleep 0.5
 xdotool mousemove --window "$window" 305 255
 sleep 0.5
-shot 17-load-confirm
+shot 19-load-confirm
 click 305 255
 sleep 5
-shot 18-loaded-story
+shot 20-loaded-story

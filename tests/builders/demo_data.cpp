@@ -395,6 +395,7 @@ EntrySpec NamePlatesEntry() {
 EntrySpec ConditionLabels();  // with the battle stage, below
 EntrySpec GroundMarker();
 EntrySpec EmotionBalloons();
+EntrySpec RangeMarks();
 
 ResidentImageOptions TextWindowPictures() {
     ResidentImageOptions options;
@@ -404,6 +405,7 @@ ResidentImageOptions TextWindowPictures() {
     options.pictures[ResidentRow(&AllConditionSheet)] = ConditionLabels();
     options.pictures[ResidentRow(&ShadowSurface)] = GroundMarker();
     options.pictures[ResidentRow(&EmotionSheet)] = EmotionBalloons();
+    options.pictures[ResidentRow(&TileSheet)] = RangeMarks();
     return options;
 }
 
@@ -804,18 +806,45 @@ EntrySpec EmotionBalloons() {
     return entry;
 }
 
+// The range marks laid on the map's cells (the resident tile sheet): ten
+// frames each of the move range (10 to 19), the attack range (20 to 29),
+// the overlay (30 to 39) and the area under the cursor (40 to 49), 34 by 26
+// cells whose dots let the map show through.
+EntrySpec RangeMarks() {
+    constexpr int CELLS = 50, W = 34, H = 26;
+    Picture p(W * CELLS, H, KEY);
+    std::vector<CellSpec> cells;
+    const uint32_t colours[5] = {Rgba(0xA0, 0xA0, 0xA0), Rgba(0x50, 0x90, 0xFF), Rgba(0xFF, 0x50, 0x40),
+                                 Rgba(0x60, 0xE0, 0x80), Rgba(0xFF, 0xE0, 0x40)};
+    for (int i = 0; i < CELLS; ++i) {
+        const uint32_t x = uint32_t(i) * W;
+        const double pulse = 0.8 + 0.2 * std::sin(i % 10 * 0.628);
+        const uint32_t colour = Mix(WHITE, colours[i / 10], pulse);
+        Frame(p, x + 1, 1, W - 2, H - 2, colour, 2);
+        for (uint32_t yy = 4; yy < H - 4; ++yy)
+            for (uint32_t xx = 4; xx < W - 4; ++xx)
+                if ((xx + yy) % 2 == 0) p.Set(x + xx, yy, colour);
+        cells.push_back({0, 0, int(x), 0, W, H});
+    }
+    p.Set(0, 0, KEY);
+    EntrySpec entry = RawEntry(p);
+    WithCells(entry, cells);
+    return entry;
+}
+
 // The spell-name pictures (magic images 101 to 106): the element's word
-// growing bright over 24 cells, anchored at their middle.
+// growing bright over 24 cells, anchored at their middle. Both kinds of
+// spell picture are drawn additively: black adds nothing.
 EntrySpec SpellNamePicture(const char* word, uint32_t colour) {
     constexpr int CELLS = 24, W = 200, H = 44;
-    Picture p(W, H * CELLS, KEY);
+    Picture p(W, H * CELLS, Rgba(0, 0, 0));
     std::vector<CellSpec> cells;
     for (int i = 0; i < CELLS; ++i) {
         const double t = std::min(1.0, (i + 1) / 8.0) * (i < 18 ? 1.0 : (CELLS - i) / 6.0);
         const uint32_t y = uint32_t(i) * H;
-        RoundedBox(p, 4, y + 4, W - 8, H - 8, 12, Mix(Rgba(0x10, 0x10, 0x20), colour, 0.5 * t),
-                   Mix(Rgba(0x08, 0x08, 0x10), colour, 0.3 * t), Mix(Rgba(0x40, 0x40, 0x50), WHITE, t), 2);
-        Text(p, W / 2, int(y) + 10, word, 22, Mix(Rgba(0x40, 0x40, 0x50), WHITE, t), true, true);
+        RoundedBox(p, 4, y + 4, W - 8, H - 8, 12, Mix(Rgba(0, 0, 0), colour, 0.45 * t), Mix(Rgba(0, 0, 0), colour, 0.2 * t),
+                   Mix(Rgba(0, 0, 0), colour, t), 2);
+        Text(p, W / 2, int(y) + 10, word, 22, Mix(Rgba(0, 0, 0), WHITE, t), true);
         cells.push_back({W / 2, H / 2, 0, int(y), W, H});
     }
     EntrySpec entry = RawEntry(p);
@@ -827,12 +856,12 @@ EntrySpec SpellNamePicture(const char* word, uint32_t colour) {
 // anchored at their middle.
 EntrySpec SpellBurst(uint32_t inner, uint32_t outer) {
     constexpr int CELLS = 16, S = 64;
-    Picture p(S * CELLS, S, KEY);
+    Picture p(S * CELLS, S, Rgba(0, 0, 0));
     std::vector<CellSpec> cells;
     for (int i = 0; i < CELLS; ++i) {
         const double r = 6 + i * 1.7, fade = i < 10 ? 1.0 : (CELLS - i) / 6.0;
-        Disc(p, i * S + 32, 32, r, Mix(Rgba(0x20, 0x10, 0x10), outer, fade));
-        Disc(p, i * S + 32, 32, r * 0.6, Mix(Rgba(0x20, 0x10, 0x10), inner, fade));
+        Disc(p, i * S + 32, 32, r, Mix(Rgba(0, 0, 0), outer, fade));
+        Disc(p, i * S + 32, 32, r * 0.6, Mix(Rgba(0, 0, 0), inner, fade));
         cells.push_back({32, 32, i * S, 0, S, S});
     }
     EntrySpec entry = RawEntry(p);
