@@ -6,6 +6,7 @@
 
 #include "battle/Back.h"
 #include "battle/Mouse.h"
+#include "battle/lists.h"
 #include "battle/party.h"
 #include "battle/scene.h"
 #include "battle/state.h"
@@ -20,7 +21,6 @@
 #include "graphics/resident.h"
 #include "graphics/transition.h"
 #include "script/banners.h"
-#include "script/battle_seams.h"
 #include "script/commands.h"
 #include "script/commands_party.h"
 #include "script/interpreter.h"
@@ -88,6 +88,9 @@ int32_t AddCharacterCondition(Kind kind, uint8_t type, const char* utf8Format) {
 
 // ------------------------------------------------------------ placing
 
+constexpr int PLACE_PARAMETERS = 15;
+static_assert(PLACE_PARAMETERS == ENEMY_PARAMETERS && PLACE_PARAMETERS == NPC_PARAMETERS);
+
 void ReadParameters(ByteReader& operands, int32_t (&parameters)[PLACE_PARAMETERS]) {
     for (int32_t& p : parameters) p = operands.U16();
 }
@@ -101,7 +104,7 @@ int32_t ScomAddPc(CTask*) {
     const uint16_t x = operands.U16(), y = operands.U16();
     const uint8_t character = operands.U8(), direction = operands.U8();
     if (Skipping()) return 1;
-    PlacePc(x, y, character, direction);
+    if (PcList != nullptr) PcList->AddUnit(x, y, character, direction);
     return 1;
 }
 
@@ -115,7 +118,7 @@ int32_t ScomAddPcVar(CTask*) {
     if (member <= 0) return 1;
     const int type = RosterCharacter(member);
     if (type < 0) return ScriptRefuse("member %d is not in the roster", member);
-    PlacePc(x, y, type, direction);
+    if (PcList != nullptr) PcList->AddUnit(x, y, type, direction);
     return 1;
 }
 
@@ -126,7 +129,7 @@ int32_t ScomAddEnemy(CTask*) {
     int32_t parameters[PLACE_PARAMETERS];
     ReadParameters(operands, parameters);
     if (Skipping()) return 1;
-    PlaceEnemy(x, y, character, facing, parameters);
+    AddEnemy(x, y, character, facing, parameters);
     return 1;
 }
 
@@ -137,7 +140,7 @@ int32_t ScomAddNpc(CTask*) {
     int32_t parameters[PLACE_PARAMETERS];
     ReadParameters(operands, parameters);
     if (Skipping()) return 1;
-    PlaceNpc(x, y, character, facing, parameters);
+    if (NpcList != nullptr) NpcList->AddNpc(x, y, character, facing, parameters);
     return 1;
 }
 

@@ -18,7 +18,6 @@
 #include "game/saveheader.h"
 #include "script/background.h"
 #include "script/banners.h"
-#include "script/battle_seams.h"
 #include "script/commands.h"
 #include "script/commands_party.h"
 #include "script/interpreter.h"

@@ -145,6 +145,7 @@ TEST_F(BattleCommandsTest, PlacingCommandsConsumeTheirOperandsAndPlaceNothingWhi
     EXPECT_FALSE(DebugSince(lines, "Place"));
     EXPECT_TRUE(EnemyList->Enemies.Empty());
     EXPECT_TRUE(PcList->Units.Empty());
+    EXPECT_TRUE(NpcList->Allies.Empty());
     EXPECT_EQ(SceneTask.Routine, nullptr);  // no page was opened
     EXPECT_EQ(Backlog.Count(), 0u);
     // Outside the skips each goes to its list.
@@ -156,7 +157,8 @@ TEST_F(BattleCommandsTest, PlacingCommandsConsumeTheirOperandsAndPlaceNothingWhi
     ASSERT_EQ(EnemyList->Enemies.Count(), 1);
     EXPECT_EQ(EnemyList->Enemies.First()->Type, 26);
     EXPECT_EQ(EnemyList->Enemies.First()->Column, 5);
-    EXPECT_TRUE(DebugSince(lines, "PlaceNpc"));
+    ASSERT_EQ(NpcList->Allies.Count(), 1);
+    EXPECT_EQ(NpcList->Allies.First()->Type, 1);
 }
 
 TEST_F(BattleCommandsTest, ConditionsFillTheirSlotsIconsAndTexts) {
