@@ -166,7 +166,9 @@ xdotool key F10
 sleep 2
 click 320 200
 sleep 0.6
-shot 17-spell
+shot 17-spell-name
+sleep 0.9
+shot 18-spell-effect
 
 # The story saved itself after its first scene. The game ends (closing its
 # window saves nothing) and starts again; the title's load entry offers the
@@ -180,12 +182,12 @@ click 438 356
 sleep 3
 click 320 335
 sleep 1
-shot 18-load-screen
+shot 19-load-screen
 click 320 383
 sleep 0.5
 xdotool mousemove --window "$window" 305 255
 sleep 0.5
-shot 19-load-confirm
+shot 20-load-confirm
 click 305 255
 sleep 5
-shot 20-loaded-story
+shot 21-loaded-story

@@ -546,12 +546,15 @@ void Blade(Picture& p, int cx, int cy, double angle, int length, uint32_t colour
 }
 
 constexpr int UNIT_CELL_W = 32, UNIT_CELL_H = 48, UNIT_POSES = 15;
+// The characters' sheets are keyed black: the blinking draw of a caster
+// leaves black pixels out as the keyed draws leave out the key.
+constexpr uint32_t SPRITE_KEY = 0x000000FF;
 
 // The battle sheet of a unit: four rows of fifteen poses (idle 0 to 2, walk
 // 3 and 4, dodge 5, hit 6, frozen 7, attack 8 to 12, cast 13 and 14), one
 // row per facing, on the colour key.
 EntrySpec UnitSheet(const Look& look) {
-    Picture p(UNIT_CELL_W * UNIT_POSES, UNIT_CELL_H * 4, KEY);
+    Picture p(UNIT_CELL_W * UNIT_POSES, UNIT_CELL_H * 4, SPRITE_KEY);
     std::vector<CellSpec> cells;
     for (int facing = 1; facing <= 4; ++facing)
         for (int pose = 0; pose < UNIT_POSES; ++pose) {
@@ -575,7 +578,7 @@ EntrySpec UnitSheet(const Look& look) {
             }
             cells.push_back({16, 44, ox, oy, UNIT_CELL_W, UNIT_CELL_H});
         }
-    p.Set(0, 0, KEY);
+    p.Set(0, 0, SPRITE_KEY);
     EntrySpec entry = RawEntry(p);
     WithCells(entry, cells);
     return entry;
@@ -585,7 +588,7 @@ EntrySpec UnitSheet(const Look& look) {
 // to 5, hit 6, the sweep 7 to 21, the cast 22 to 32.
 EntrySpec BossSheet() {
     constexpr int W = 80, H = 96, CELLS = 33, PER_ROW = 11;
-    Picture p(W * PER_ROW, H * 3, KEY);
+    Picture p(W * PER_ROW, H * 3, SPRITE_KEY);
     std::vector<CellSpec> cells;
     for (int i = 0; i < CELLS; ++i) {
         const int ox = (i % PER_ROW) * W, oy = (i / PER_ROW) * H;
@@ -614,7 +617,7 @@ EntrySpec BossSheet() {
         if (i >= 22) Disc(p, cx, foot - 80, 3 + (i - 22) * 0.6, Rgba(0xFF, 0xC8, 0x40));
         cells.push_back({40, 88, ox, oy, W, H});
     }
-    p.Set(0, 0, KEY);
+    p.Set(0, 0, SPRITE_KEY);
     EntrySpec entry = RawEntry(p);
     WithCells(entry, cells);
     return entry;
@@ -626,7 +629,7 @@ EntrySpec BossSheet() {
 // a jump, a fall). Cells 9 and 10 also make the stage banner's pin.
 EntrySpec ActorSheet(const Look& look) {
     constexpr int CELLS = 29;
-    Picture p(UNIT_CELL_W * CELLS, UNIT_CELL_H, KEY);
+    Picture p(UNIT_CELL_W * CELLS, UNIT_CELL_H, SPRITE_KEY);
     std::vector<CellSpec> cells;
     for (int i = 0; i < CELLS; ++i) {
         const int ox = i * UNIT_CELL_W, cx = ox + 16, foot = 45;
