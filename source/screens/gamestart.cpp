@@ -61,6 +61,9 @@ void ResetPartyForStart() {
     // The state's reset keeps the mode a save stamped; a battle save would
     // start the new story in the battle's mode.
     StageState.SavedMode = SCRIPT_MODE_RUN;
+    // A battle decided before the game over leaves its lock; kept, it would
+    // hold the next stage's script for ever.
+    BattleRequest = REQUEST_NONE;
     SceneRoutine = DispatchScriptCommand;
 }
 

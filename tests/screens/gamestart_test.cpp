@@ -67,9 +67,11 @@ TEST_F(GameStartTest, NewGameFromTheGameOverMenuStartsAtScenarioTenWithoutOpenin
     StageState.SavedMode = SCRIPT_MODE_BATTLE;
     StageState.Variables[3] = 9;
     PartyMoney = 777;
+    BattleRequest = REQUEST_DECIDED;
     ScreenCovered = 1;
     Frame();
     EXPECT_EQ(SceneTask.Routine, ResumeScenario) << "a covered screen needs no fade";
+    EXPECT_EQ(BattleRequest, REQUEST_NONE) << "the lost battle's lock is gone";
     Frame();
     EXPECT_EQ(SceneTask.Routine, DispatchScriptCommand);
     EXPECT_EQ(CurrentScriptNo, uint32_t(FIRST_SCENARIO));
