@@ -14,6 +14,8 @@
 #include "save/save-load.h"
 #include "save/savebattle.h"
 #include "save/saveloadscreen.h"
+#include "screens/credits.h"
+#include "screens/popupmenu.h"
 #include "screens/screen.h"
 #include "screens/title.h"
 #include "script/background.h"
@@ -175,4 +177,6 @@ void InstallGameFlow() {
     ScenarioExitRoutines.EnterTitle = EnterTitle;
     ScenarioExitRoutines.OfferStartOverSave = OfferStartOverSave;
     ScenarioExitRoutines.AutoSave = AutoSave;
+    ScenarioExitRoutines.StartStaffRoll = StartStaffRoll;
+    ScenarioExitRoutines.SystemMenu = SystemMenuTask;
 }
