@@ -4,6 +4,8 @@
 #include "builders/resident_images.h"
 #include "builders/script_asm.h"
 #include "builders/soundpack_builder.h"
+#include "game/opening.h"
+#include "game/staffroll.h"
 #include "graphics/glyphfont.h"
 #include "graphics/resident.h"
 #include "graphics/resourcekeys.h"
@@ -422,6 +424,124 @@ std::vector<uint8_t> ArchiveAt(std::map<int32_t, EntrySpec> entries) {
     return builder.Build();
 }
 
+// ------------------------------------------------------------ extras, opening, credits
+
+// The extra pages' parts sheet: highlights, the playing marker, the last
+// track's cover and the two page labels; everything else is the key.
+void ExtraButton(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const std::string& label, bool lit,
+                 int textHeight = 14) {
+    VerticalGradient(p, x, y, w, h, lit ? Rgba(0xFF, 0xE6, 0x8C) : Rgba(0x28, 0x30, 0x58),
+                     lit ? Rgba(0xD8, 0xA0, 0x30) : Rgba(0x10, 0x14, 0x30));
+    Frame(p, x, y, w, h, lit ? WHITE : GOLD);
+    Text(p, int(x + w / 2), int(y + (h - uint32_t(textHeight)) / 2), label, textHeight,
+         lit ? Rgba(0x30, 0x20, 0x00) : WHITE, true);
+}
+
+Picture ExtraParts() {
+    Picture p(400, 280, KEY);
+    ExtraButton(p, 39, 0, 96, 24, "もどる", true);
+    ExtraButton(p, 0, 24, 128, 24, "回想シーンへ", true);
+    ExtraButton(p, 256, 48, 128, 24, "音楽鑑賞へ", true);
+    // The playing marker: a note in gold.
+    Disc(p, 6, 94, 5, GOLD);
+    p.Fill(10, 76, 2, 18, GOLD);
+    p.Fill(10, 76, 6, 3, GOLD);
+    // Highlights are frames: the button shows through the key.
+    Frame(p, 0, 104, 154, 32, WHITE, 3);
+    Frame(p, 0, 136, 80, 60, WHITE, 3);
+    ExtraButton(p, 0, 196, 154, 32, "？？？", false);
+    ExtraButton(p, 0, 228, 128, 24, "回想シーン", false);
+    ExtraButton(p, 0, 252, 128, 24, "音楽鑑賞", false);
+    return p;
+}
+
+constexpr const char* DEMO_TRACK_NAMES[21] = {
+    "はじまりの町", "港の朝",   "森の街道",   "灯台の影", "荷馬車",   "谷の風",   "峠の戦い",
+    "古い砦",       "川辺の村", "雨の峡谷",   "坑道",     "巡礼の歌", "沖の嵐",   "北の関所",
+    "雪原",         "遺跡",     "白い狼",     "城下町",   "城門",     "玉座の間", "いつかの朝",
+};
+
+Picture ExtraPage(const std::string& title, uint32_t top, uint32_t bottom) {
+    Picture p(640, 480);
+    VerticalGradient(p, 0, 0, 640, 480, top, bottom);
+    Text(p, 320, 12, title, 24, WHITE, true, true);
+    return p;
+}
+
+Picture MusicRoomPage() {
+    Picture p = ExtraPage("音楽鑑賞", NIGHT, Rgba(0x30, 0x20, 0x50));
+    const uint32_t left[3] = {57, 243, 429};
+    for (uint32_t i = 0; i < 21; ++i) {
+        char label[64];
+        std::snprintf(label, sizeof label, "%02u %s", i + 1, DEMO_TRACK_NAMES[i]);
+        ExtraButton(p, left[i / 8], 56 + 48 * (i % 8), 155, 33, label, false);
+    }
+    ExtraButton(p, 271, 448, 97, 25, "もどる", false);
+    ExtraButton(p, 24, 448, 129, 25, "回想シーンへ", false);
+    return p;
+}
+
+uint32_t SceneTint(uint32_t i) {
+    return Rgba(uint8_t(0x40 + (i * 53) % 160), uint8_t(0x50 + (i * 97) % 140), uint8_t(0x60 + (i * 31) % 150));
+}
+
+Picture RecollectionPage(bool covers) {
+    Picture p = ExtraPage("回想シーン", Rgba(0x20, 0x10, 0x30), NIGHT);
+    for (uint32_t i = 0; i < 21; ++i) {
+        const uint32_t x = 40 + 96 * (i % 6), y = 40 + 68 * (i / 6);
+        if (covers) {
+            VerticalGradient(p, x, y, 81, 61, Rgba(0x30, 0x30, 0x38), Rgba(0x18, 0x18, 0x20));
+            Frame(p, x, y, 81, 61, Rgba(0x60, 0x60, 0x70));
+            Text(p, int(x) + 40, int(y) + 20, "？", 20, Rgba(0x90, 0x90, 0xA0), true);
+        } else {
+            VerticalGradient(p, x, y, 81, 61, SceneTint(i), Rgba(0x10, 0x10, 0x20));
+            Disc(p, x + 56, y + 18, 9, Rgba(0xFF, 0xF0, 0xC0));
+            Frame(p, x, y, 81, 61, GOLD);
+            char number[8];
+            std::snprintf(number, sizeof number, "%u", i + 1);
+            Text(p, int(x) + 6, int(y) + 40, number, 14, WHITE);
+        }
+    }
+    if (!covers) {
+        ExtraButton(p, 271, 448, 97, 25, "もどる", false);
+        ExtraButton(p, 488, 448, 129, 25, "音楽鑑賞へ", false);
+    }
+    return p;
+}
+
+// A landscape of the island at any size: sky, sea, a coast with hills, a
+// sun or moon, in the palette of scene `n`.
+Picture Landscape(uint32_t n, uint32_t w, uint32_t h) {
+    Picture p(w, h);
+    const uint32_t sky = SceneTint(n), deep = Rgba(0x10, 0x18, 0x38);
+    const uint32_t horizon = h * 3 / 5;
+    VerticalGradient(p, 0, 0, w, horizon, deep, sky);
+    VerticalGradient(p, 0, horizon, w, h - horizon, Rgba(0x20, 0x50, 0x80), Rgba(0x08, 0x18, 0x30));
+    for (uint32_t x = 0; x < w; ++x) {
+        const double phase = double(x) / (60.0 + n * 7) + n;
+        const uint32_t rise = uint32_t(40 + 30 * std::sin(phase) + 15 * std::sin(phase * 2.7));
+        p.Fill(x, horizon - rise, 1, rise + 12, Rgba(0x18, 0x30, 0x20));
+    }
+    Disc(p, w * (0.2 + 0.6 * ((n * 37) % 10) / 10.0), horizon * 0.35, 26, Rgba(0xFF, 0xF4, 0xD0));
+    for (uint32_t i = 0; i < 40; ++i) p.Fill((i * 97 + n * 13) % w, (i * 61) % (horizon / 2), 2, 2, WHITE);
+    return p;
+}
+
+// A background position's archive entry goes where the loaders look.
+void PutBackground(std::map<int32_t, std::map<int32_t, EntrySpec>>& archives, int32_t position, const Picture& p) {
+    archives[position / 64][position % 64] = Png(p);
+}
+
+DemoFiles BackgroundArchives(std::map<int32_t, std::map<int32_t, EntrySpec>> archives) {
+    DemoFiles files;
+    for (auto& [number, entries] : archives) {
+        char path[64];
+        std::snprintf(path, sizeof path, ".\\HD\\Backgrd%02d.aif", number);
+        files[path] = ArchiveAt(std::move(entries));
+    }
+    return files;
+}
+
 // Voice, style 2 (bottom), face set and number; 255 shows no face. The
 // choice is the hero's own and shows no face: a name plate would sit on its
 // first row.
@@ -430,6 +550,7 @@ constexpr const char* STORY = R"(
     SCOM_SCENE 1000
     SCOM_SHOW
     SCOM_CAPTION "はじまりの町"
+    SCOM_IFNE v95, 0, top
     SCOM_AUTOSAVE
 top:
     SCOM_MSG 10020001, 2, 0, 1, "……ここは、どこだろう。#見覚えのない町並みが広がっている。#"
@@ -442,8 +563,17 @@ walk:
     SCOM_BGTRANS3 0, 1001
     SCOM_MSG 0, 2, 0, 1, "日が傾いてきた。#にぎやかな町だ。#"
 done:
-    SCOM_MSG 0, 2, 255, 0, "デモはここまでです。#最初の場面に戻ります。#"
+    SCOM_UNLOCK 2
+    SCOM_IFNE v95, 0, replayed
+    SCOM_MSG 0, 2, 255, 0, "デモはここまでです。#エンディングをどうぞ。#"
+    SCOM_SET v15, 5
+    SCOM_STAFFROLL
+    SCOM_MSG 0, 2, 255, 0, "最初の場面に戻ります。#"
     SCOM_BG 1000
+    SCOM_GOTO top
+replayed:
+    SCOM_MSG 0, 2, 255, 0, "回想はここまでです。#"
+    SCOM_ENDREPLAY
     SCOM_GOTO top
 )";
 
@@ -557,10 +687,40 @@ DemoFiles DemoStory() {
     return files;
 }
 
+DemoFiles DemoExtras() {
+    std::map<int32_t, EntrySpec> entries;
+    entries[0] = Png(ExtraParts());
+    entries[1] = Png(MusicRoomPage());
+    entries[6] = Png(RecollectionPage(false));
+    entries[7] = Png(RecollectionPage(true));
+    return {{".\\HD\\Extra00.aif", ArchiveAt(std::move(entries))}};
+}
+
+DemoFiles DemoOpeningAndCredits() {
+    std::map<int32_t, std::map<int32_t, EntrySpec>> archives;
+    // The opening's pictures at the sizes their rows scroll across; the
+    // town between the scenes is the story's first background.
+    const int32_t town = Position(BACKGRD_KEYS, static_cast<int32_t>(DEMO_TOWN_SCENE), "background");
+    for (const EventCommand& row : OPENING_EVENTS) {
+        if (row.Type != ECOM_CHANGEBG || row.Argument == town) continue;
+        const uint32_t w = row.XScroll ? 960 : 640, h = row.YScroll ? 720 : 480;
+        PutBackground(archives, row.Argument, Landscape(uint32_t(row.Argument), w, h));
+    }
+    PutBackground(archives, town, Town(false));
+    for (const StaffRollPicture& step : STAFF_ROLL_PICTURES) {
+        const int32_t position = Position(BACKGRD_KEYS, step.Background, "background");
+        PutBackground(archives, position, Landscape(uint32_t(step.Background), 640, 480));
+    }
+    for (const auto& [number, entries] : archives)
+        if (number == 0) throw std::runtime_error("the opening or the credits share the story's archive");
+    return BackgroundArchives(std::move(archives));
+}
+
 const DemoFiles& DemoDataFiles() {
     static const DemoFiles all = [] {
         DemoFiles files;
-        for (DemoFiles part : {DemoMenuImages(), DemoSaveScreen(), DemoSoundEffects(), DemoMusic(), DemoStory()})
+        for (DemoFiles part : {DemoMenuImages(), DemoSaveScreen(), DemoSoundEffects(), DemoMusic(), DemoStory(),
+                                DemoExtras(), DemoOpeningAndCredits()})
             files.merge(part);
         return files;
     }();

@@ -31,6 +31,7 @@ protected:
         headless::QueueTextAnswer("ゆうしゃ");
         const HitRect& newGame = TITLE_BUTTONS.Rects[0];
         Click(newGame.left + 20, newGame.top + 10);
+        SkipOpening();
         ASSERT_GT(RunUntilRoutine(MessageWaitRoutine, 3000), 0);
         MoveMouse(320, 100);
         Frame();

@@ -2,6 +2,7 @@
 #include "screens/screens_fixture.h"
 
 #include "builders/demo_data.h"
+#include "screens/opening.h"
 #include "screens/screen.h"
 #include "screens/startup.h"
 #include "screens/title.h"
@@ -77,6 +78,11 @@ void ScreensTest::ReachTitle() {
     ASSERT_GT(RunUntilRoutine(RunLinkScreen), 0);
     Click(LINK_BUTTONS[0].left + 10, LINK_BUTTONS[0].top + 10);
     ASSERT_GT(RunUntilRoutine(TitleMenuRoutine), 0);
+}
+
+void ScreensTest::SkipOpening() {
+    ASSERT_GT(RunUntilRoutine(RunOpening, 400), 0);
+    Click(320, 240);
 }
 
 std::vector<std::string> ScreensTest::Sounds() { return sounds_; }

@@ -31,6 +31,8 @@ protected:
     void Click(int x, int y);
     // From start-up through the logo and the link page to the title menu.
     void ReachTitle();
+    // Once the new game's opening plays, a click skips it.
+    void SkipOpening();
 
     // The menu sounds played so far, one word each ("cursor", "decide",
     // "refuse"), in the order of the frames that played them.
