@@ -527,6 +527,45 @@ Picture Landscape(uint32_t n, uint32_t w, uint32_t h) {
     return p;
 }
 
+// The settings panel of the battle's settings window and the settings
+// overlay: the panel at (1, 0) with its labels and slider tracks, the lit
+// option cells below it and the two knobs; the key at (0, 0).
+EntrySpec SettingsPanelEntry() {
+    Picture p(270, 160, KEY);
+    // Screen (x, y) of the panel lies at (x - 186, y - 169) in the sheet.
+    auto at = [](int x, int y) { return std::pair<uint32_t, uint32_t>(uint32_t(x - 186), uint32_t(y - 169)); };
+    VerticalGradient(p, 1, 0, 267, 123, Rgba(0x28, 0x34, 0x68), Rgba(0x10, 0x16, 0x34));
+    Frame(p, 1, 0, 267, 123, GOLD, 2);
+    Text(p, 134, 2, "環境設定", 14, WHITE, true);
+    const struct {
+        int y;
+        const char* label;
+    } rows[] = {{187, "難易度"}, {205, "音楽"}, {224, "効果音"}, {241, "スクロール"}, {260, "描画"}};
+    for (const auto& row : rows) Text(p, 8, int(at(0, row.y).second), row.label, 13, WHITE);
+    for (int y : {187, 205, 224}) {
+        const auto [x0, y0] = at(305, y + 6);
+        p.Fill(x0, y0, 128 + 6, 3, Rgba(0x90, 0x98, 0xB8));
+    }
+    auto button = [&](uint32_t x, uint32_t y, const char* label, bool lit) {
+        VerticalGradient(p, x, y, 63, 17, lit ? Rgba(0xFF, 0xE6, 0x8C) : Rgba(0x30, 0x38, 0x60),
+                         lit ? Rgba(0xD8, 0xA0, 0x30) : Rgba(0x18, 0x1C, 0x38));
+        Frame(p, x, y, 63, 17, lit ? WHITE : Rgba(0x70, 0x78, 0xA0));
+        Text(p, int(x) + 31, int(y) + 2, label, 12, lit ? Rgba(0x30, 0x20, 0x00) : Rgba(0xC0, 0xC8, 0xE0), true);
+    };
+    const char* labels[4] = {"速い", "普通", "ビデオ", "システム"};
+    const int spots[4][2] = {{289, 241}, {373, 241}, {289, 260}, {373, 260}};
+    for (int i = 0; i < 4; ++i) button(at(spots[i][0], 0).first, at(0, spots[i][1]).second, labels[i], false);
+    // The lit cells: fast and normal scrolling, video and system memory.
+    button(85, 123, labels[0], true);
+    button(85, 140, labels[1], true);
+    button(148, 123, labels[2], true);
+    button(148, 140, labels[3], true);
+    // The knobs: gold for the difficulty and the music, silver for effects.
+    VerticalGradient(p, 211, 123, 13, 15, Rgba(0xFF, 0xE6, 0x8C), Rgba(0xB0, 0x80, 0x20));
+    VerticalGradient(p, 224, 123, 13, 15, Rgba(0xF0, 0xF0, 0xF8), Rgba(0x90, 0x98, 0xA8));
+    return Png(p);
+}
+
 // A background position's archive entry goes where the loaders look.
 void PutBackground(std::map<int32_t, std::map<int32_t, EntrySpec>>& archives, int32_t position, const Picture& p) {
     archives[position / 64][position % 64] = Png(p);
@@ -735,7 +774,9 @@ bool WriteDemoData(const std::string& root, std::string* error) {
     try {
         // The resident images with a finished text window in place of its
         // placeholders.
-        if (!WriteResidentImages(root, TextWindowPictures())) return fail("the resident images cannot be written");
+        ResidentImageOptions resident = TextWindowPictures();
+        resident.pictures[ResidentRow(&EnviSheet)] = SettingsPanelEntry();
+        if (!WriteResidentImages(root, resident)) return fail("the resident images cannot be written");
         // The set's Menu00 takes the place of the resident one: it holds the
         // resident entry too.
         for (const auto& [path, bytes] : DemoDataFiles()) {
