@@ -155,7 +155,7 @@ TEST_F(TitleTest, NewGameDialogRefusesThenAcceptsAndTheGameStartsAtScenarioTen) 
     EXPECT_EQ(SceneTask.Routine, EnterOpening);
     // The opening ends on a covered screen: the new game starts without a
     // further fade.
-    SkipOpening();
+    PassOpening();
     ASSERT_GT(RunUntil([] { return CurrentScriptNo == FIRST_SCENARIO && ScriptContext.Loaded(); }, 200), 0);
     EXPECT_EQ(SceneTask.Object, nullptr);
     EXPECT_GT(RunUntil([] { return CurrentBgmNumber == 1; }, 10), 0) << "scenario 10 starts its music";
@@ -254,7 +254,7 @@ TEST_F(TitleTest, MissingScenarioTenEndsTheProgram) {
     ReachTitle();
     headless::QueueTextAnswer("ゆうしゃ");
     Click(X(TITLE_BUTTONS, 0), Y(TITLE_BUTTONS, 0));
-    SkipOpening();
+    PassOpening();
     EXPECT_EQ(RunUntil([] { return false; }, 200), -1);
     EXPECT_TRUE(QuitPosted());
     EXPECT_FALSE(headless::WindowExists());
