@@ -23,6 +23,7 @@
 #include "shell/window.h"
 #include "sound/players.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,11 @@
 namespace {
 
 using SoundList = std::vector<std::string>;
+
+int BgmStarts() {
+    const auto& lines = headless::DebugLines();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), std::string("BGM Play \n")));
+}
 
 class ExtrasTest : public ScreensTest {
 protected:
@@ -99,6 +105,13 @@ TEST_F(ExtrasTest, TheRoomOpensWithoutAMarkerForTheTitleMusicAndItsLastTrackCove
     ClickTrack(20);
     EXPECT_EQ(Room().Hovered, -1);
     EXPECT_EQ(Sounds(), SoundList{});
+    EXPECT_EQ(CurrentBgmNumber, TITLE_BGM);
+    // Back to the extra menu with the title music still playing: it goes on.
+    const int starts = BgmStarts();
+    const HitRect& back = MUSIC_ROOM_NAV[0];
+    Click(back.left + 10, back.top + 10);
+    ASSERT_GT(RunUntilRoutine(ExtraMenuRoutine), 0);
+    EXPECT_EQ(BgmStarts(), starts);
     EXPECT_EQ(CurrentBgmNumber, TITLE_BGM);
 }
 
