@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Plays the demo data set on a virtual display and keeps screenshots of the
 # start-up logo, the link page, the title (hovered and with the extra menu),
-# the name dialog, the story's text window (its pages, a hovered button, the
-# choice), the battle after the story (the stage banner, the actors' scene,
-# the objectives, the battle's start, the player phase with a range shown,
-# the boss's spell), and after a restart the load screen
-# with the story's automatic save and the story loaded from it, in
-# build/demo-screenshots (or the folder given as $1).
+# the name dialog, the opening, the story's text window (its pages, a hovered
+# button, the choice), the system popup menu on a page with what its items
+# open (the settings overlay, the hidden text window, the save screen), the
+# battle after the story (the stage banner, the actors' scene, the
+# objectives, the battle's start, the player phase with a range shown, the
+# boss's spell), and after a restart the load screen with the story's
+# automatic save and the story loaded from it, the way back to the title
+# through the popup, the music room and the scene replay with its own popup,
+# in build/demo-screenshots (or the folder given as $1).
 #
 #   bash scripts/demo-screenshots.sh [OUTPUT_FOLDER]
 #
@@ -66,6 +69,14 @@ click() {
   xdotool mouseup 1
 }
 
+# A key held as long as a hand holds it: the game reads the keyboard's state
+# once a frame, and a press released within one frame goes unseen.
+key() {
+  xdotool keydown "$1"
+  sleep 0.15
+  xdotool keyup "$1"
+}
+
 shot() {
   import -window "$window" "$out/$1.png"
   echo "kept $out/$1.png"
@@ -99,7 +110,12 @@ xdotool type --delay 60 'ゆうしゃ'
 sleep 0.5
 shot 6-name-dialog
 xdotool key Return
-sleep 6
+# The title fades out, the opening fades in and shows two pictures before
+# its first narration; a click skips it to the town.
+sleep 10.5
+shot 7-opening
+click 320 200
+sleep 5
 shot 7-story
 # The text window's buttons light under the mouse on a waiting page.
 xdotool mousemove --window "$window" 56 473
@@ -128,6 +144,46 @@ sleep 1
 click 320 200
 sleep 1
 shot 11-last-page
+
+# The system popup menu over the page: a right click opens it at the
+# window's corner. Its rows lie 19 pixels apart, separators 9.
+rclick() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 3
+  sleep 0.15
+  xdotool mouseup 3
+}
+menu_row() {  # the y of the popup's item: cancel 0, save 1, load 2, settings 3, hide 4, switch 5, fade 6, title 7
+  case "$1" in
+    0) echo 20 ;; 1) echo 48 ;; 2) echo 67 ;; 3) echo 95 ;; 4) echo 114 ;; 5) echo 133 ;; 6) echo 161 ;; 7) echo 189 ;;
+  esac
+}
+choose() {
+  rclick 320 200
+  sleep 0.5
+  click 60 "$(menu_row "$1")"
+  sleep 0.8
+}
+rclick 320 200
+sleep 0.5
+xdotool mousemove --window "$window" 60 "$(menu_row 3)"
+sleep 0.3
+shot 12-popup-menu
+key Escape
+sleep 0.5
+choose 3
+shot 13-settings-overlay
+rclick 100 100
+sleep 0.5
+choose 4
+shot 14-message-hidden
+click 320 200
+sleep 0.5
+choose 1
+shot 15-save-from-popup
+rclick 320 240
+sleep 0.8
 
 # The story leads to its battle: a fade, then the stage banner opens from
 # the centre and holds with its blinking pin.
@@ -182,12 +238,39 @@ click 438 356
 sleep 3
 click 320 335
 sleep 1
-shot 19-load-screen
+shot 18-load-screen
 click 320 383
 sleep 0.5
 xdotool mousemove --window "$window" 305 255
 sleep 0.5
-shot 20-load-confirm
+shot 19-load-confirm
 click 305 255
 sleep 5
-shot 21-loaded-story
+shot 20-loaded-story
+
+# Through the popup back to the title, on to the extras: the music room
+# (the story's end added its last track), a track playing, then the scene
+# replay with the story's tile open; the replay's popup leads back to it.
+# The popup opens on a page that waits, once its text is complete.
+sleep 4
+choose 7
+sleep 3
+click 320 375
+sleep 1.5
+click 172 325
+sleep 3
+shot 21-music-room
+click 300 67
+sleep 1
+shot 22-music-room-playing
+click 88 460
+sleep 3
+shot 23-scene-replay
+click 272 70
+sleep 9
+rclick 320 200
+sleep 0.5
+shot 24-replay-popup
+click 60 "$(menu_row 7)"
+sleep 4
+shot 25-back-to-replay

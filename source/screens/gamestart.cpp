@@ -14,6 +14,8 @@
 #include "save/save-load.h"
 #include "save/savebattle.h"
 #include "save/saveloadscreen.h"
+#include "screens/credits.h"
+#include "screens/popupmenu.h"
 #include "screens/screen.h"
 #include "screens/title.h"
 #include "script/background.h"
@@ -183,4 +185,6 @@ void InstallGameFlow() {
     StageExitRoutines.OpenLoadMenu = OpenLoadMenu;
     StageExitRoutines.EnterTitle = EnterTitle;
     StageExitRoutines.RetryScenario = RetryScenario;
+    ScenarioExitRoutines.StartStaffRoll = StartStaffRoll;
+    ScenarioExitRoutines.SystemMenu = SystemMenuTask;
 }

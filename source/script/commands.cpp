@@ -135,7 +135,7 @@ constexpr ScriptCommand TABLE_100[] = {
     {193, "SCOM_BTLSEWAIT", "", ScomBtlSeWait},
     {194, "SCOM_OPENING", "", ScomOpening},
     {195, "SCOM_BGTRANS3", "di", ScomBgTrans3},
-    {196, "SCOM_ENDREPLAY", "", nullptr},
+    {196, "SCOM_ENDREPLAY", "", ScomEndReplay},
 };
 
 // Each table is indexed by code minus its first code.

@@ -186,4 +186,5 @@ int32_t ScomMagic(CTask* task);
 int32_t ScomGetItem(CTask* task);
 int32_t ScomStaffRoll(CTask* task);
 int32_t ScomToTitle(CTask* task);
+int32_t ScomEndReplay(CTask* task);
 int32_t ScomOpening(CTask* task);

@@ -8,6 +8,8 @@
 #include "game/saveheader.h"
 #include "game/stagestate.h"
 #include "game/tables.h"
+#include "graphics/drawsurfaces.h"
+#include "graphics/transition.h"
 #include "script/commands.h"
 #include "script/interpreter.h"
 #include "script/scenarioexits.h"
@@ -30,6 +32,7 @@ constexpr int32_t MAX_CONSUMABLE_COUNT = 99;
 constexpr int NIGHTS = 3;
 constexpr int HUB_MODE_FROM_SCRIPT = 3;
 constexpr uint8_t HOME_QUEST_GROUP = 3;
+constexpr int32_t REPLAY_END_FADE_MS = 1200;
 
 constexpr const char* BAD_CHARACTER_TEXT = "キャラクタ番号が無効です。戦闘キャラクタ番号 = %d";
 
@@ -322,6 +325,21 @@ int32_t ScomNightWalkNext(CTask* task) {
 int32_t ScomPaidChoice(CTask* task) { return OpenScreen(task, ScenarioExitRoutines.EnterPaidChoice, "paid choice"); }
 int32_t ScomStaffRoll(CTask* task) { return OpenScreen(task, ScenarioExitRoutines.StartStaffRoll, "staff roll"); }
 int32_t ScomToTitle(CTask* task) { return OpenScreen(task, ScenarioExitRoutines.EnterTitle, "title"); }
+
+int32_t ScomEndReplay(CTask* task) {
+    // In normal play the command is a marker that does nothing.
+    if (!InReplay()) return 1;
+    EndReplayCleanUp();
+    if (ScreenCovered) {
+        task->Routine = ReplayReturnRoutine;
+        task->Next = nullptr;
+        return 1;
+    }
+    if (!FadeWhite(FADE_OUT, REPLAY_END_FADE_MS, &ScreenSurface, nullptr)) return 0;
+    task->Routine = WaitTransitionTask;
+    task->Next = ReplayReturnRoutine;
+    return 1;
+}
 
 // ------------------------------------------------------------ saves and unlocks
 

@@ -10,6 +10,7 @@
 #include "script/backlog.h"
 #include "script/commands_scene.h"
 #include "script/interpreter.h"
+#include "script/scenarioexits.h"
 #include "game/stagestate.h"
 #include "shell/input.h"
 #include "shell/readflags.h"
@@ -25,6 +26,15 @@
 char MessageLines[MESSAGE_LINES][MESSAGE_LINE_BYTES];
 
 namespace {
+
+// The popup comes back to the page's routine; until the screens install it,
+// the click is let go.
+void OpenSystemMenu(CTask* task, TaskRoutine back) {
+    if (!ScenarioExitRoutines.SystemMenu) return;
+    PopupReturnRoutine = back;
+    task->Routine = ScenarioExitRoutines.SystemMenu;
+    task->Next = nullptr;
+}
 
 constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t BLACK = 0x000000;
@@ -566,7 +576,7 @@ int32_t MessageWaitRoutine(CTask* task) {
         ReadFlags.SetRead(0);
         EndPage(task);
     } else if (RightClicked() || KeyDown(DIK_SPACE)) {
-        // The system popup menu opens here once it exists.
+        OpenSystemMenu(task, MessageWaitRoutine);
     } else if (ShiftPressed()) {
         ShowMessageWindow(task, 0, w->BustupShown);
     }
@@ -604,7 +614,7 @@ int32_t ChoiceRoutine(CTask* task) {
         w->Hovered = -1;
         EndPage(task);
     } else if (RightClicked() || KeyDown(DIK_SPACE)) {
-        // The system popup menu opens here once it exists.
+        OpenSystemMenu(task, ChoiceRoutine);
     } else if (ShiftPressed()) {
         ShowMessageWindow(task, 0, w->BustupShown);
     }

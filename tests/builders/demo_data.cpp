@@ -8,6 +8,8 @@
 #include "game/conditionicons.h"
 #include "game/quests.h"
 #include "game/tables.h"
+#include "game/opening.h"
+#include "game/staffroll.h"
 #include "graphics/glyphfont.h"
 #include "graphics/resident.h"
 #include "graphics/resourcekeys.h"
@@ -921,7 +923,10 @@ constexpr const char* BATTLE = R"(
     SCOM_BATTLE 99
     SCOM_BATTLEEND
     SCOM_MSG 0, 2, 4, 1, "やったわね！#港は守られたわ。#"
+    SCOM_MSG 0, 2, 255, 0, "デモはここまでです。#エンディングをどうぞ。#"
     SCOM_RESET
+    SCOM_SET v15, 5
+    SCOM_STAFFROLL
     SCOM_JUMPSCRIPT 10
 )";
 
@@ -952,6 +957,163 @@ std::vector<uint8_t> ArchiveAt(std::map<int32_t, EntrySpec> entries) {
     return builder.Build();
 }
 
+// ------------------------------------------------------------ extras, opening, credits
+
+// The extra pages' parts sheet: highlights, the playing marker, the last
+// track's cover and the two page labels; everything else is the key.
+void ExtraButton(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const std::string& label, bool lit,
+                 int textHeight = 14) {
+    VerticalGradient(p, x, y, w, h, lit ? Rgba(0xFF, 0xE6, 0x8C) : Rgba(0x28, 0x30, 0x58),
+                     lit ? Rgba(0xD8, 0xA0, 0x30) : Rgba(0x10, 0x14, 0x30));
+    Frame(p, x, y, w, h, lit ? WHITE : GOLD);
+    Text(p, int(x + w / 2), int(y + (h - uint32_t(textHeight)) / 2), label, textHeight,
+         lit ? Rgba(0x30, 0x20, 0x00) : WHITE, true);
+}
+
+Picture ExtraParts() {
+    Picture p(400, 280, KEY);
+    ExtraButton(p, 39, 0, 96, 24, "もどる", true);
+    ExtraButton(p, 0, 24, 128, 24, "回想シーンへ", true);
+    ExtraButton(p, 256, 48, 128, 24, "音楽鑑賞へ", true);
+    // The playing marker: a note in gold.
+    Disc(p, 6, 94, 5, GOLD);
+    p.Fill(10, 76, 2, 18, GOLD);
+    p.Fill(10, 76, 6, 3, GOLD);
+    // Highlights are frames: the button shows through the key.
+    Frame(p, 0, 104, 154, 32, WHITE, 3);
+    Frame(p, 0, 136, 80, 60, WHITE, 3);
+    ExtraButton(p, 0, 196, 154, 32, "？？？", false);
+    ExtraButton(p, 0, 228, 128, 24, "回想シーン", false);
+    ExtraButton(p, 0, 252, 128, 24, "音楽鑑賞", false);
+    return p;
+}
+
+constexpr const char* DEMO_TRACK_NAMES[21] = {
+    "はじまりの町", "港の朝",   "森の街道",   "灯台の影", "荷馬車",   "谷の風",   "峠の戦い",
+    "古い砦",       "川辺の村", "雨の峡谷",   "坑道",     "巡礼の歌", "沖の嵐",   "北の関所",
+    "雪原",         "遺跡",     "白い狼",     "城下町",   "城門",     "玉座の間", "いつかの朝",
+};
+
+Picture ExtraPage(const std::string& title, uint32_t top, uint32_t bottom) {
+    Picture p(640, 480);
+    VerticalGradient(p, 0, 0, 640, 480, top, bottom);
+    Text(p, 320, 12, title, 24, WHITE, true, true);
+    return p;
+}
+
+Picture MusicRoomPage() {
+    Picture p = ExtraPage("音楽鑑賞", NIGHT, Rgba(0x30, 0x20, 0x50));
+    const uint32_t left[3] = {57, 243, 429};
+    for (uint32_t i = 0; i < 21; ++i) {
+        char label[64];
+        std::snprintf(label, sizeof label, "%02u %s", i + 1, DEMO_TRACK_NAMES[i]);
+        ExtraButton(p, left[i / 8], 56 + 48 * (i % 8), 155, 33, label, false);
+    }
+    ExtraButton(p, 271, 448, 97, 25, "もどる", false);
+    ExtraButton(p, 24, 448, 129, 25, "回想シーンへ", false);
+    return p;
+}
+
+uint32_t SceneTint(uint32_t i) {
+    return Rgba(uint8_t(0x40 + (i * 53) % 160), uint8_t(0x50 + (i * 97) % 140), uint8_t(0x60 + (i * 31) % 150));
+}
+
+Picture RecollectionPage(bool covers) {
+    Picture p = ExtraPage("回想シーン", Rgba(0x20, 0x10, 0x30), NIGHT);
+    for (uint32_t i = 0; i < 21; ++i) {
+        const uint32_t x = 40 + 96 * (i % 6), y = 40 + 68 * (i / 6);
+        if (covers) {
+            VerticalGradient(p, x, y, 81, 61, Rgba(0x30, 0x30, 0x38), Rgba(0x18, 0x18, 0x20));
+            Frame(p, x, y, 81, 61, Rgba(0x60, 0x60, 0x70));
+            Text(p, int(x) + 40, int(y) + 20, "？", 20, Rgba(0x90, 0x90, 0xA0), true);
+        } else {
+            VerticalGradient(p, x, y, 81, 61, SceneTint(i), Rgba(0x10, 0x10, 0x20));
+            Disc(p, x + 56, y + 18, 9, Rgba(0xFF, 0xF0, 0xC0));
+            Frame(p, x, y, 81, 61, GOLD);
+            char number[8];
+            std::snprintf(number, sizeof number, "%u", i + 1);
+            Text(p, int(x) + 6, int(y) + 40, number, 14, WHITE);
+        }
+    }
+    if (!covers) {
+        ExtraButton(p, 271, 448, 97, 25, "もどる", false);
+        ExtraButton(p, 488, 448, 129, 25, "音楽鑑賞へ", false);
+    }
+    return p;
+}
+
+// A landscape of the island at any size: sky, sea, a coast with hills, a
+// sun or moon, in the palette of scene `n`.
+Picture Landscape(uint32_t n, uint32_t w, uint32_t h) {
+    Picture p(w, h);
+    const uint32_t sky = SceneTint(n), deep = Rgba(0x10, 0x18, 0x38);
+    const uint32_t horizon = h * 3 / 5;
+    VerticalGradient(p, 0, 0, w, horizon, deep, sky);
+    VerticalGradient(p, 0, horizon, w, h - horizon, Rgba(0x20, 0x50, 0x80), Rgba(0x08, 0x18, 0x30));
+    for (uint32_t x = 0; x < w; ++x) {
+        const double phase = double(x) / (60.0 + n * 7) + n;
+        const uint32_t rise = uint32_t(40 + 30 * std::sin(phase) + 15 * std::sin(phase * 2.7));
+        p.Fill(x, horizon - rise, 1, rise + 12, Rgba(0x18, 0x30, 0x20));
+    }
+    Disc(p, w * (0.2 + 0.6 * ((n * 37) % 10) / 10.0), horizon * 0.35, 26, Rgba(0xFF, 0xF4, 0xD0));
+    for (uint32_t i = 0; i < 40; ++i) p.Fill((i * 97 + n * 13) % w, (i * 61) % (horizon / 2), 2, 2, WHITE);
+    return p;
+}
+
+// The settings panel of the battle's settings window and the settings
+// overlay: the panel at (1, 0) with its labels and slider tracks, the lit
+// option cells below it and the two knobs; the key at (0, 0).
+EntrySpec SettingsPanelEntry() {
+    Picture p(270, 160, KEY);
+    // Screen (x, y) of the panel lies at (x - 186, y - 169) in the sheet.
+    auto at = [](int x, int y) { return std::pair<uint32_t, uint32_t>(uint32_t(x - 186), uint32_t(y - 169)); };
+    VerticalGradient(p, 1, 0, 267, 123, Rgba(0x28, 0x34, 0x68), Rgba(0x10, 0x16, 0x34));
+    Frame(p, 1, 0, 267, 123, GOLD, 2);
+    Text(p, 134, 2, "環境設定", 14, WHITE, true);
+    const struct {
+        int y;
+        const char* label;
+    } rows[] = {{187, "難易度"}, {205, "音楽"}, {224, "効果音"}, {241, "スクロール"}, {260, "描画"}};
+    for (const auto& row : rows) Text(p, 8, int(at(0, row.y).second), row.label, 13, WHITE);
+    for (int y : {187, 205, 224}) {
+        const auto [x0, y0] = at(305, y + 6);
+        p.Fill(x0, y0, 128 + 6, 3, Rgba(0x90, 0x98, 0xB8));
+    }
+    auto button = [&](uint32_t x, uint32_t y, const char* label, bool lit) {
+        VerticalGradient(p, x, y, 63, 17, lit ? Rgba(0xFF, 0xE6, 0x8C) : Rgba(0x30, 0x38, 0x60),
+                         lit ? Rgba(0xD8, 0xA0, 0x30) : Rgba(0x18, 0x1C, 0x38));
+        Frame(p, x, y, 63, 17, lit ? WHITE : Rgba(0x70, 0x78, 0xA0));
+        Text(p, int(x) + 31, int(y) + 2, label, 12, lit ? Rgba(0x30, 0x20, 0x00) : Rgba(0xC0, 0xC8, 0xE0), true);
+    };
+    const char* labels[4] = {"速い", "普通", "ビデオ", "システム"};
+    const int spots[4][2] = {{289, 241}, {373, 241}, {289, 260}, {373, 260}};
+    for (int i = 0; i < 4; ++i) button(at(spots[i][0], 0).first, at(0, spots[i][1]).second, labels[i], false);
+    // The lit cells: fast and normal scrolling, video and system memory.
+    button(85, 123, labels[0], true);
+    button(85, 140, labels[1], true);
+    button(148, 123, labels[2], true);
+    button(148, 140, labels[3], true);
+    // The knobs: gold for the difficulty and the music, silver for effects.
+    VerticalGradient(p, 211, 123, 13, 15, Rgba(0xFF, 0xE6, 0x8C), Rgba(0xB0, 0x80, 0x20));
+    VerticalGradient(p, 224, 123, 13, 15, Rgba(0xF0, 0xF0, 0xF8), Rgba(0x90, 0x98, 0xA8));
+    return Png(p);
+}
+
+// A background position's archive entry goes where the loaders look.
+void PutBackground(std::map<int32_t, std::map<int32_t, EntrySpec>>& archives, int32_t position, const Picture& p) {
+    archives[position / 64][position % 64] = Png(p);
+}
+
+DemoFiles BackgroundArchives(std::map<int32_t, std::map<int32_t, EntrySpec>> archives) {
+    DemoFiles files;
+    for (auto& [number, entries] : archives) {
+        char path[64];
+        std::snprintf(path, sizeof path, ".\\HD\\Backgrd%02d.aif", number);
+        files[path] = ArchiveAt(std::move(entries));
+    }
+    return files;
+}
+
 // Voice, style 2 (bottom), face set and number; 255 shows no face. The
 // choice is the hero's own and shows no face: a name plate would sit on its
 // first row.
@@ -960,6 +1122,7 @@ constexpr const char* STORY = R"(
     SCOM_SCENE 1000
     SCOM_SHOW
     SCOM_CAPTION "はじまりの町"
+    SCOM_IFNE v95, 0, top
     SCOM_AUTOSAVE
 top:
     SCOM_MSG 10020001, 2, 0, 1, "……ここは、どこだろう。#見覚えのない町並みが広がっている。#"
@@ -972,11 +1135,17 @@ walk:
     SCOM_BGTRANS3 0, 1001
     SCOM_MSG 0, 2, 0, 1, "日が傾いてきた。#にぎやかな町だ。#"
 done:
+    SCOM_UNLOCK 2
+    SCOM_IFNE v95, 0, replayed
     SCOM_MSG 0, 2, 255, 0, "そのとき、港のほうから叫び声が聞こえた。#"
     SCOM_SHOW
     SCOM_FADEOUT
     SCOM_WAIT 1300
     SCOM_JUMPSCRIPT 11
+replayed:
+    SCOM_MSG 0, 2, 255, 0, "回想はここまでです。#"
+    SCOM_ENDREPLAY
+    SCOM_GOTO top
 )";
 
 }  // namespace
@@ -1104,11 +1273,9 @@ DemoFiles DemoBattle() {
     files[StageGridPath(DEMO_STAGE, "nfo")] = EncodeGrid(GridImage(BATTLE_COLUMNS, BATTLE_ROWS, 0));
     files[StageGridPath(DEMO_STAGE, "tnt")] = EncodeGrid(GridImage(BATTLE_COLUMNS * 56, BATTLE_ROWS * 48, 0));
 
-    std::map<int32_t, EntrySpec> world;
-    world[BANNER_WORLD_ENTRY] = Png(WorldPicture());
+    // The banner's world picture shares its background archive with the
+    // opening's pictures: DemoOpeningAndCredits lays it in.
     char path[64];
-    std::snprintf(path, sizeof path, ".\\HD\\Backgrd%02d.aif", BANNER_WORLD_ARCHIVE);
-    files[path] = ArchiveAt(std::move(world));
 
     // The units' battle sheets and the actors' sheets, by character type.
     std::map<int32_t, EntrySpec> characters, actors;
@@ -1141,12 +1308,47 @@ DemoFiles DemoBattle() {
     return files;
 }
 
+DemoFiles DemoExtras() {
+    std::map<int32_t, EntrySpec> entries;
+    entries[0] = Png(ExtraParts());
+    entries[1] = Png(MusicRoomPage());
+    entries[6] = Png(RecollectionPage(false));
+    entries[7] = Png(RecollectionPage(true));
+    return {{".\\HD\\Extra00.aif", ArchiveAt(std::move(entries))}};
+}
+
+DemoFiles DemoOpeningAndCredits() {
+    std::map<int32_t, std::map<int32_t, EntrySpec>> archives;
+    // The opening's pictures at the sizes their rows scroll across; the
+    // town between the scenes is the story's first background.
+    const int32_t town = Position(BACKGRD_KEYS, static_cast<int32_t>(DEMO_TOWN_SCENE), "background");
+    for (const EventCommand& row : OPENING_EVENTS) {
+        if (row.Type != ECOM_CHANGEBG || row.Argument == town) continue;
+        const uint32_t w = row.XScroll ? 960 : 640, h = row.YScroll ? 720 : 480;
+        PutBackground(archives, row.Argument, Landscape(uint32_t(row.Argument), w, h));
+    }
+    PutBackground(archives, town, Town(false));
+    for (const StaffRollPicture& step : STAFF_ROLL_PICTURES) {
+        const int32_t position = Position(BACKGRD_KEYS, step.Background, "background");
+        PutBackground(archives, position, Landscape(uint32_t(step.Background), 640, 480));
+    }
+    for (const auto& [number, entries] : archives)
+        if (number == 0) throw std::runtime_error("the opening or the credits share the story's archive");
+    if (archives[BANNER_WORLD_ARCHIVE].count(BANNER_WORLD_ENTRY))
+        throw std::runtime_error("the opening or the credits take the battle banner's world picture");
+    archives[BANNER_WORLD_ARCHIVE][BANNER_WORLD_ENTRY] = Png(WorldPicture());
+    return BackgroundArchives(std::move(archives));
+}
+
 const DemoFiles& DemoDataFiles() {
     static const DemoFiles all = [] {
         DemoFiles files;
-        for (DemoFiles part :
-             {DemoMenuImages(), DemoSaveScreen(), DemoSoundEffects(), DemoMusic(), DemoStory(), DemoBattle()})
+        for (DemoFiles part : {DemoMenuImages(), DemoSaveScreen(), DemoSoundEffects(), DemoMusic(), DemoStory(),
+                               DemoBattle(), DemoExtras(), DemoOpeningAndCredits()}) {
             files.merge(part);
+            // A file two parts both write would keep only the first part's.
+            if (!part.empty()) throw std::runtime_error("two parts of the demo write " + part.begin()->first);
+        }
         return files;
     }();
     return all;
@@ -1160,7 +1362,9 @@ bool WriteDemoData(const std::string& root, std::string* error) {
     try {
         // The resident images with a finished text window in place of its
         // placeholders.
-        if (!WriteResidentImages(root, TextWindowPictures())) return fail("the resident images cannot be written");
+        ResidentImageOptions resident = TextWindowPictures();
+        resident.pictures[ResidentRow(&EnviSheet)] = SettingsPanelEntry();
+        if (!WriteResidentImages(root, resident)) return fail("the resident images cannot be written");
         // The set's Menu00 takes the place of the resident one: it holds the
         // resident entry too.
         for (const auto& [path, bytes] : DemoDataFiles()) {

@@ -7,7 +7,9 @@
 // resident image, the menu pictures of the logo, link page and title, every
 // battle sound-effect set, the music, and scenario 10 (a background, a few
 // text pages with a voice and faces, and a choice) with a finished text
-// window in place of the resident placeholders.
+// window in place of the resident placeholders. The opening plays before
+// the story, and its end unlocks the story's replay tile and rolls the
+// credits; the extra pages have their pictures.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,8 @@ DemoFiles DemoSoundEffects(); // every battle sound-effect set in use
 DemoFiles DemoMusic();        // every music number; the title's and the story's are tunes
 DemoFiles DemoStory();        // scenario 10 with its backgrounds, faces and voices
 DemoFiles DemoBattle();       // scenario 11: a battle stage with its grids, sheets and banners
+DemoFiles DemoExtras();       // Extra00: the music room's and the scene replay's pages
+DemoFiles DemoOpeningAndCredits();  // the opening's pictures and the staff roll's
 
 // Every file of the set, built once per process and kept.
 const DemoFiles& DemoDataFiles();
@@ -44,5 +48,10 @@ constexpr int32_t DEMO_STORY_BGM = 1;
 constexpr int32_t DEMO_BATTLE_SCENARIO = 11;
 constexpr int32_t DEMO_STAGE = 3;
 constexpr int32_t DEMO_BATTLE_COLUMNS = 20, DEMO_BATTLE_ROWS = 14;
+// The town: the new game's scene, where the opening ends and the credits begin.
+constexpr uint32_t DEMO_TOWN_SCENE = 400501;
+// The scene replay's tile that plays scenario 10; the story unlocks it.
+constexpr int DEMO_REPLAY_TILE = 2;
+constexpr int16_t DEMO_ROUTE = 5;
 
 }  // namespace builders

@@ -25,16 +25,6 @@ uint32_t BackgroundPixel(int x, int y) {
 
 class DemoTextWindowTest : public DemoStoryTest {
 protected:
-    // The first page, complete and waiting.
-    void ReachFirstPage() {
-        ReachTitle();
-        headless::QueueTextAnswer("ゆうしゃ");
-        const HitRect& newGame = TITLE_BUTTONS.Rects[0];
-        Click(newGame.left + 20, newGame.top + 10);
-        ASSERT_GT(RunUntilRoutine(MessageWaitRoutine, 3000), 0);
-        MoveMouse(320, 100);
-        Frame();
-    }
     // Button k's 93 by 12 cell on the screen, pixel by pixel.
     std::array<uint32_t, 93 * 12> ButtonCell(int k) {
         std::array<uint32_t, 93 * 12> cell{};

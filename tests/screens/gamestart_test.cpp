@@ -211,6 +211,7 @@ TEST_F(GameStartTest, TheDemoSavesItselfAndIsLoadedFromTheTitleAfterARestart) {
     ReachTitle();
     headless::QueueTextAnswer("ゆうしゃ");
     Click(TITLE_BUTTONS.Rects[0].left + 20, TITLE_BUTTONS.Rects[0].top + 10);
+    PassOpening();
     ASSERT_GT(RunUntil([] { return std::filesystem::exists("SaveData/Palisan051.bin"); }), 0);
     const uint32_t resumeAt = StageState.ResumePosition;
     EXPECT_GT(resumeAt, 0u);

@@ -2,6 +2,8 @@
 #include "screens/screens_fixture.h"
 
 #include "builders/demo_data.h"
+#include "screens/opening.h"
+#include "script/message.h"
 #include "screens/screen.h"
 #include "screens/startup.h"
 #include "screens/title.h"
@@ -41,6 +43,8 @@ void ScreensTest::Restart() {
     ResetQuit();
     FrameGuard = 0;
     AppFlags = 0;
+    SequenceMode = 0;
+    LimiterTick = 0;
     sounds_.clear();
 }
 
@@ -77,6 +81,36 @@ void ScreensTest::ReachTitle() {
     ASSERT_GT(RunUntilRoutine(RunLinkScreen), 0);
     Click(LINK_BUTTONS[0].left + 10, LINK_BUTTONS[0].top + 10);
     ASSERT_GT(RunUntilRoutine(TitleMenuRoutine), 0);
+}
+
+void ScreensTest::PassOpening() {
+    ASSERT_GT(RunUntilRoutine(RunOpening, 400), 0);
+    Click(320, 240);
+}
+
+void ScreensTest::ReachFirstPage() {
+    ReachTitle();
+    headless::QueueTextAnswer("ゆうしゃ");
+    Click(TITLE_BUTTONS.Rects[0].left + 20, TITLE_BUTTONS.Rects[0].top + 10);
+    PassOpening();
+    ASSERT_GT(RunUntilRoutine(MessageWaitRoutine, 3000), 0);
+    MoveMouse(320, 100);
+    Frame();
+}
+
+void ScreensTest::RightClick(int x, int y) {
+    MoveMouse(x, y);
+    headless::SetMouseButtons(plat::MOUSE_RIGHT);
+    Frame();
+    headless::SetMouseButtons(0);
+    Frame();
+}
+
+void ScreensTest::PressKey(uint8_t code) {
+    headless::SetKey(code, true);
+    Frame();
+    headless::SetKey(code, false);
+    Frame();
 }
 
 std::vector<std::string> ScreensTest::Sounds() { return sounds_; }

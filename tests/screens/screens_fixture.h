@@ -31,6 +31,14 @@ protected:
     void Click(int x, int y);
     // From start-up through the logo and the link page to the title menu.
     void ReachTitle();
+    // Once the new game's opening plays, a click skips it.
+    void PassOpening();
+    // A new game from the title, past the opening, to the story's first
+    // page, complete and waiting, the mouse resting above the text window.
+    void ReachFirstPage();
+    void RightClick(int x, int y);
+    // A key down for one frame, then up for one frame.
+    void PressKey(uint8_t code);
 
     // The menu sounds played so far, one word each ("cursor", "decide",
     // "refuse"), in the order of the frames that played them.

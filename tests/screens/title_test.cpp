@@ -5,6 +5,7 @@
 #include "graphics/transition.h"
 #include "screens/gamestart.h"
 #include "screens/namedialog.h"
+#include "screens/opening.h"
 #include "screens/title.h"
 #include "script/interpreter.h"
 #include "game/stagestate.h"
@@ -93,19 +94,6 @@ TEST_F(TitleTest, WithSoundEffectsOffTheMenusAreSilentAndWorkTheSame) {
     EXPECT_TRUE(Sounds().empty());
 }
 
-TEST_F(TitleTest, ExtrasWithoutTheirScreensComeBackToTheExtraMenuKeepingTheTitleMusic) {
-    ReachTitle();
-    Click(X(TITLE_BUTTONS, 2), Y(TITLE_BUTTONS, 2));
-    ASSERT_GT(RunUntilRoutine(ExtraMenuRoutine), 0);
-    Click(X(EXTRA_BUTTONS, 0), Y(EXTRA_BUTTONS, 0));
-    EXPECT_EQ(SceneTask.Object, nullptr) << "leaving frees the screen before the fade";
-    ASSERT_GT(RunUntilRoutine(EnterExtraMenu), 0);
-    EXPECT_TRUE(ScreenCovered);
-    ASSERT_GT(RunUntilRoutine(ExtraMenuRoutine), 0);
-    EXPECT_EQ(BgmStarts(), 1) << "BGM 23 still playing is left running";
-    EXPECT_EQ(CurrentBgmNumber, TITLE_BGM);
-}
-
 TEST_F(TitleTest, NameCheck) {
     struct Case {
         const char* utf8;
@@ -162,10 +150,14 @@ TEST_F(TitleTest, NewGameDialogRefusesThenAcceptsAndTheGameStartsAtScenarioTen) 
     EXPECT_EQ(SceneTask.Next, TitleStartGame);
 
     ASSERT_GT(RunUntilRoutine(TitleStartGame), 0);
-    // The title faded out: the new game starts without a further fade.
-    ASSERT_GT(RunUntil([] { return CurrentScriptNo == FIRST_SCENARIO && ScriptContext.Loaded(); }, 10), 0);
-    EXPECT_EQ(SceneTask.Object, nullptr);
+    Frame();
     EXPECT_EQ(CurrentBgmNumber, 0) << "the title music stopped";
+    EXPECT_EQ(SceneTask.Routine, EnterOpening);
+    // The opening ends on a covered screen: the new game starts without a
+    // further fade.
+    PassOpening();
+    ASSERT_GT(RunUntil([] { return CurrentScriptNo == FIRST_SCENARIO && ScriptContext.Loaded(); }, 200), 0);
+    EXPECT_EQ(SceneTask.Object, nullptr);
     EXPECT_GT(RunUntil([] { return CurrentBgmNumber == 1; }, 10), 0) << "scenario 10 starts its music";
 }
 
@@ -262,6 +254,7 @@ TEST_F(TitleTest, MissingScenarioTenEndsTheProgram) {
     ReachTitle();
     headless::QueueTextAnswer("ゆうしゃ");
     Click(X(TITLE_BUTTONS, 0), Y(TITLE_BUTTONS, 0));
+    PassOpening();
     EXPECT_EQ(RunUntil([] { return false; }, 200), -1);
     EXPECT_TRUE(QuitPosted());
     EXPECT_FALSE(headless::WindowExists());
