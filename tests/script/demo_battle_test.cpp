@@ -75,6 +75,13 @@ protected:
         ScriptMode = SCRIPT_MODE_RUN;
         ScreenCovered = 1;
         SceneRoutine = DispatchScriptCommand;
+        // The start-up's link screen is left as a player's click would leave
+        // it: its exit frees it.
+        if (SceneTask.Exit) {
+            ExitRoutine exit = SceneTask.Exit;
+            SceneTask.Exit = nullptr;
+            exit(&SceneTask);
+        }
         SceneTask.Routine = DispatchScriptCommand;
         SceneTask.Next = nullptr;
     }
