@@ -93,12 +93,6 @@ bool ButtonOrSpaceDown() { return MouseLeft != 0 || KeyDown(DIK_SPACE); }
 CEnemyList::CEnemyList() = default;
 
 CEnemyList::~CEnemyList() {
-    // Enemies still on the map when the scene goes (the shut-down, a scene
-    // made anew) go with their list: every record is the list's own.
-    while (CEnemy* enemy = Enemies.First()) {
-        Enemies.Unlink(enemy);
-        delete enemy;
-    }
     BossEffectSheet.reset();
     FreeUnitSprites();
 }

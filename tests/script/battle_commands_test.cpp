@@ -159,6 +159,7 @@ TEST_F(BattleCommandsTest, PlacingCommandsConsumeTheirOperandsAndPlaceNothingWhi
     EXPECT_EQ(EnemyList->Enemies.First()->Column, 5);
     ASSERT_EQ(NpcList->Allies.Count(), 1);
     EXPECT_EQ(NpcList->Allies.First()->Type, 1);
+    ClearAllUnits();  // as a retry or a new stage would: the enemy's record is freed
 }
 
 TEST_F(BattleCommandsTest, ConditionsFillTheirSlotsIconsAndTexts) {
