@@ -54,6 +54,9 @@ protected:
         RunFrame();
     }
     void TearDown() override {
+        // The battle may end with units still on the map; a retry or the
+        // next stage would clear them before the scene goes.
+        ClearAllUnits();
         if (MainWindowAlive()) CloseMainWindow();
         HeadlessTest::TearDown();
     }
