@@ -244,6 +244,16 @@ int ItemsOnPage(int total, int page) {
     return std::min<int>(left, 8);
 }
 
+void ReplaceUnitEquipment(CUnit& unit, const int32_t (&list)[EQUIPMENT_SLOTS]) {
+    for (int i = 0; i < 4; ++i) {
+        if (unit.Items[i] > 0) ApplyUnitBonuses(unit, unit.Items[i], -1);
+    }
+    std::copy(std::begin(list), std::end(list), unit.Items);
+    for (int i = 0; i < 4; ++i) {
+        if (unit.Items[i] > 0) ApplyUnitBonuses(unit, unit.Items[i], 1);
+    }
+}
+
 int CPartyStatus::ChangeEquipment(int partyIndex, int item, int slot, int mode) {
     const int type = MemberCharType(partyIndex);
     CUnit* unit = (type >= 0 && PcList != nullptr) ? PcList->FindByType(type) : nullptr;

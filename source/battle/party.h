@@ -76,6 +76,11 @@ void RemoveEquipEntry(int32_t list[EQUIPMENT_SLOTS], int position);
 int AddEquipEntry(int32_t list[EQUIPMENT_SLOTS], int id);
 int ItemsOnPage(int total, int page);
 
+// The unit's ten item ids become `list` (a menu changed the member's
+// equipment while the unit stands on the map), its equipment bonuses
+// following what it now wears.
+void ReplaceUnitEquipment(CUnit& unit, const int32_t (&list)[EQUIPMENT_SLOTS]);
+
 class CPartyStatus {
 public:
     enum : int { EQUIP = 1, ADD = 2 };

@@ -15,6 +15,7 @@
 #include "save/savebattle.h"
 #include "save/saveloadscreen.h"
 #include "screens/credits.h"
+#include "screens/partyhub.h"
 #include "screens/popupmenu.h"
 #include "screens/screen.h"
 #include "screens/title.h"
@@ -187,4 +188,5 @@ void InstallGameFlow() {
     StageExitRoutines.RetryScenario = RetryScenario;
     ScenarioExitRoutines.StartStaffRoll = StartStaffRoll;
     ScenarioExitRoutines.SystemMenu = SystemMenuTask;
+    ScenarioExitRoutines.EnterPartyMenu = EnterPartyMenu;
 }

@@ -84,7 +84,12 @@ TEST(GameDataTables, ItemsFollowTheirIdRangesAndTheStartingEquipmentFits) {
         EXPECT_GE(row.status, 0);
         EXPECT_LE(row.status, 4);
         EXPECT_GT(std::strlen(row.name), 0u) << "item " << id;
-        if (row.Category() == ITEM_RING || row.Category() == ITEM_CONSUMABLE) {
+        // Every member may wear every ring: the battle puts rings on without
+        // a mask, the menus test it.
+        if (row.Category() == ITEM_RING) {
+            EXPECT_EQ(row.maskCategory & 0xFFFF, 0xFFFFu) << "item " << id;
+        }
+        if (row.Category() == ITEM_CONSUMABLE) {
             EXPECT_EQ(row.maskCategory & 0xFFFF, 0u) << "item " << id;
         }
         if (row.Category() == ITEM_WEAPON || row.Category() == ITEM_ARMOUR) {

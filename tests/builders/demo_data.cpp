@@ -7,9 +7,9 @@
 #include "builders/soundpack_builder.h"
 #include "game/conditionicons.h"
 #include "game/quests.h"
-#include "game/tables.h"
 #include "game/opening.h"
 #include "game/staffroll.h"
+#include "game/tables.h"
 #include "graphics/glyphfont.h"
 #include "graphics/resident.h"
 #include "graphics/resourcekeys.h"
@@ -179,15 +179,6 @@ Picture ButtonSheet() {
     VerticalGradient(p, 0, 360, 280, 100, Rgba(0x38, 0x48, 0x88), Rgba(0x18, 0x20, 0x48));
     Frame(p, 0, 360, 280, 100, GOLD, 2);
     return p;
-}
-
-// The resident table's Menu00 row (the load-bar sheet), drawn as a bar.
-EntrySpec LoadBarEntry() {
-    Picture p(288, 40, Rgba(0x20, 0x20, 0x40));
-    Frame(p, 0, 0, 288, 40, GOLD);
-    EntrySpec entry = RawEntry(p);
-    WithCells(entry, {{0, 0, 0, 0, 288, 40}});
-    return entry;
 }
 
 EntrySpec Filler() {
@@ -1114,6 +1105,377 @@ DemoFiles BackgroundArchives(std::map<int32_t, std::map<int32_t, EntrySpec>> arc
     return files;
 }
 
+// ------------------------------------------------------------ after the battle
+// The game-over menu (Menu00), the hub's pictures and the menu sheets
+// (GMB00), and the member menus' pages, tabs and the notice frame (GMB01).
+
+constexpr uint32_t PANEL_TOP = 0x1C2448FF;
+constexpr uint32_t PANEL_BOTTOM = 0x0C1024FF;
+constexpr uint32_t LIT_TOP = 0xFFE68CFF;
+constexpr uint32_t LIT_BOTTOM = 0xD8A030FF;
+constexpr uint32_t INK = 0x302000FF;
+constexpr int AFTER_MEMBERS = 11;
+
+// A panel: a gradient box with a gold frame, or a lit one.
+void Panel(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool lit = false) {
+    VerticalGradient(p, x, y, w, h, lit ? LIT_TOP : PANEL_TOP, lit ? LIT_BOTTOM : PANEL_BOTTOM);
+    Frame(p, x, y, w, h, lit ? WHITE : GOLD);
+}
+
+void LabelledPanel(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const char* label, bool lit, int size) {
+    Panel(p, x, y, w, h, lit);
+    Text(p, int(x + w / 2), int(y + (h - uint32_t(size)) / 2), label, size, lit ? INK : WHITE, true);
+}
+
+constexpr const char* GAME_OVER_LABELS[4] = {"はじめから", "ロード", "リトライ", "タイトルへ"};
+constexpr uint32_t GAME_OVER_AT[4][2] = {{11, 39}, {57, 84}, {103, 131}, {148, 178}};
+
+Picture GameOverPicture() {
+    Picture p(640, 480);
+    VerticalGradient(p, 0, 0, 640, 480, Rgba(0x30, 0x04, 0x08), Rgba(0x08, 0x00, 0x00));
+    Text(p, 440, 320, "GAME OVER", 56, Rgba(0xE0, 0x40, 0x40), true, true);
+    for (int i = 0; i < 4; ++i)
+        LabelledPanel(p, GAME_OVER_AT[i][0], GAME_OVER_AT[i][1], 171, 42, GAME_OVER_LABELS[i], false, 20);
+    return p;
+}
+
+// The load bar on top (the resident sheet's cell), the lit buttons below.
+EntrySpec GameOverHighlights() {
+    Picture p(342, 138, Rgba(0, 0, 0));
+    Panel(p, 0, 0, 288, 40);
+    for (int i = 0; i < 4; ++i)
+        LabelledPanel(p, uint32_t(171 * (i % 2)), uint32_t(54 + 42 * (i / 2)), 171, 42, GAME_OVER_LABELS[i], true, 20);
+    EntrySpec entry = Png(p);
+    WithCells(entry, {{0, 0, 0, 0, 288, 40}});
+    return entry;
+}
+
+std::string MemberName(int partyIndex) { return SjisToUtf8(CharTypeName(MemberCharType(partyIndex))); }
+
+uint32_t MemberColour(int partyIndex) {
+    const uint8_t r = uint8_t(0x50 + 37 * partyIndex % 0xA0), g = uint8_t(0x60 + 53 * partyIndex % 0x90);
+    return Rgba(r, g, uint8_t(0xC0 - 11 * partyIndex));
+}
+
+// A face in a box: the member's colour and the first letter of the name.
+void MemberFace(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, int partyIndex, bool grey = false) {
+    const uint32_t colour = grey ? Rgba(0x60, 0x60, 0x60) : MemberColour(partyIndex);
+    VerticalGradient(p, x, y, w, h, Mix(colour, WHITE, 0.3), Mix(colour, Rgba(0, 0, 0), 0.4));
+    Disc(p, x + w / 2.0, y + h * 0.42, std::min(w, h) * 0.28, Mix(colour, Rgba(0xF8, 0xD8, 0xB8), 0.7));
+    Frame(p, x, y, w, h, grey ? Rgba(0x90, 0x90, 0x90) : GOLD);
+    Text(p, int(x + w / 2), int(y + h - 18), std::to_string(partyIndex + 1), 14, WHITE, true, true);
+}
+
+// Ten digits side by side in one colour, each cell w by h.
+void DigitRow(Picture& p, uint32_t y, uint32_t w, uint32_t h, uint32_t colour) {
+    for (int d = 0; d < 10; ++d) Text(p, int(w * d + w / 2), int(y), std::to_string(d), int(h) - 2, colour, true, true);
+}
+
+EntrySpec DigitStrip(uint32_t w, uint32_t h, uint32_t colour) {
+    Picture p(w * 10, h, KEY);
+    DigitRow(p, 0, w, h, colour);
+    EntrySpec entry = Png(p);
+    WithCells(entry, {{0, 0, 0, 0, int32_t(w * 10), int32_t(h)}});
+    return entry;
+}
+
+// The small digits: plain, hovered, lower, (unused), none left, higher.
+Picture SmallDigits() {
+    Picture p(100, 96, KEY);
+    const uint32_t rows[6] = {WHITE, Rgba(0xFF, 0xFF, 0x00), Rgba(0xFF, 0x50, 0x50), Rgba(0x80, 0x80, 0x80),
+                              Rgba(0x80, 0x80, 0x80), Rgba(0x60, 0xE0, 0xFF)};
+    for (int r = 0; r < 6; ++r) DigitRow(p, uint32_t(16 * r), 10, 16, rows[r]);
+    return p;
+}
+
+// Member icons and frames, 55 by 61 by party index; rows of three blink
+// columns: in the party, available, the shown member's frame, the others'.
+Picture MemberFrames() {
+    Picture p(55 * AFTER_MEMBERS, 61 * 12, KEY);
+    for (int k = 0; k < AFTER_MEMBERS; ++k) {
+        const uint32_t x = 55 * uint32_t(k);
+        for (int s = 0; s < 3; ++s) {
+            const double light = 0.25 * s;
+            // In the party: a badge along the bottom; available: a corner mark.
+            p.Fill(x + 4, uint32_t(61 * s + 45), 47, 12, Mix(Rgba(0x30, 0xA0, 0x40), WHITE, light));
+            p.Fill(x + 40, uint32_t(61 * (3 + s) + 4), 11, 11, Mix(Rgba(0x40, 0x70, 0xE0), WHITE, light));
+            MemberFace(p, x + 4, uint32_t(61 * (6 + s) + 3), 47, 55, k);
+            Frame(p, x + 1, uint32_t(61 * (6 + s) + 1), 53, 59, Mix(Rgba(0xFF, 0xD0, 0x40), WHITE, light), 2);
+            MemberFace(p, x + 4, uint32_t(61 * (9 + s) + 3), 47, 55, k, s == 0);
+        }
+    }
+    return p;
+}
+
+Picture Portraits() {
+    Picture p(65 * AFTER_MEMBERS, 75);
+    for (int k = 0; k < AFTER_MEMBERS; ++k) MemberFace(p, uint32_t(65 * k), 0, 65, 75, k);
+    return p;
+}
+
+Picture CharacterPictures() {
+    Picture p(216 * AFTER_MEMBERS, 246);
+    for (int k = 0; k < AFTER_MEMBERS; ++k) {
+        const uint32_t x = 216 * uint32_t(k);
+        MemberFace(p, x, 0, 216, 246, k);
+        Text(p, int(x + 108), 200, MemberName(k), 22, WHITE, true, true);
+    }
+    return p;
+}
+
+// Name plates by party index: highlighted at x 0, plain at x 100.
+Picture NamePlates() {
+    Picture p(200, 24 * AFTER_MEMBERS, KEY);
+    for (int k = 0; k < AFTER_MEMBERS; ++k) {
+        LabelledPanel(p, 0, uint32_t(24 * k), 100, 24, MemberName(k).c_str(), true, 16);
+        LabelledPanel(p, 100, uint32_t(24 * k), 100, 24, MemberName(k).c_str(), false, 16);
+    }
+    return p;
+}
+
+Picture StatLabels() {
+    Picture p(30, 90, KEY);
+    const char* labels[5] = {"LV", "HP", "MP", "AP", "DP"};
+    for (int i = 0; i < 5; ++i) Text(p, 15, 18 * i + 1, labels[i], 15, GOLD, true, true);
+    return p;
+}
+
+// A bar of buttons 45 wide every 46 pixels: the bar, hovered, pressed.
+Picture ButtonBar(const std::vector<const char*>& labels) {
+    Picture p(uint32_t(46 * labels.size()), 90, KEY);
+    for (size_t i = 0; i < labels.size(); ++i)
+        for (int row = 0; row < 3; ++row) {
+            const uint32_t x = uint32_t(46 * i), y = uint32_t(30 * row);
+            LabelledPanel(p, x, y, 45, 30, labels[i], row > 0, 13);
+            if (row == 2) Frame(p, x + 2, y + 2, 41, 26, INK, 2);
+        }
+    return p;
+}
+
+Picture ModeLabels() {
+    Picture p(64, 66, KEY);
+    LabelledPanel(p, 0, 0, 64, 32, "準備", false, 16);
+    LabelledPanel(p, 0, 34, 64, 32, "町", false, 16);
+    return p;
+}
+
+Picture HubView(bool stats) {
+    Picture p(640, 480);
+    VerticalGradient(p, 0, 0, 640, 480, Rgba(0x28, 0x30, 0x58), Rgba(0x10, 0x10, 0x20));
+    if (!stats) {
+        for (int c = 0; c < 11; ++c) {
+            const uint32_t x = c == 0 ? 0 : 320 * uint32_t((c - 1) / 5), y = c == 0 ? 0 : 80 + 80 * uint32_t((c - 1) % 5);
+            Panel(p, x + 1, y + 1, 318, 78);
+        }
+        Text(p, 560, 14, "出撃", 16, WHITE, true);
+    } else {
+        Panel(p, 280, 20, 350, 130);
+        Panel(p, 10, 150, 620, 250);
+        const char* rows[10] = {"Lv", "素Lv", "HP", "MP", "AP", "DP", "KP", "AMP", "QP", "SP"};
+        for (int i = 0; i < 10; ++i) Text(p, 20, 165 + 21 * i, rows[i], 15, GOLD);
+        Text(p, 540, 32, "出撃", 16, WHITE, true);
+    }
+    return p;
+}
+
+Picture StockIcon() {
+    Picture p(18, 72, KEY);
+    const uint32_t colours[4] = {GOLD, Rgba(0xFF, 0xFF, 0x80), GOLD, Rgba(0x70, 0x70, 0x70)};
+    for (int r = 0; r < 4; ++r) Disc(p, 9, 18 * r + 9, 6, colours[r]);
+    return p;
+}
+
+// Equip, take off, give, throw away; state columns plain, hovered, pressed,
+// unavailable.
+Picture CommandButtons() {
+    Picture p(248, 128, Rgba(0, 0, 0));
+    const char* labels[4] = {"装備", "外す", "渡す", "捨てる"};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const uint32_t x = 62 * uint32_t(c), y = 32 * uint32_t(r);
+            if (c == 3) {
+                VerticalGradient(p, x, y, 62, 30, Rgba(0x40, 0x40, 0x40), Rgba(0x20, 0x20, 0x20));
+                Text(p, int(x) + 31, int(y) + 7, labels[r], 16, Rgba(0x80, 0x80, 0x80), true);
+            } else {
+                LabelledPanel(p, x, y, 62, 30, labels[r], c != 0, 16);
+            }
+        }
+    return p;
+}
+
+Picture ListArrows() {
+    Picture p(62, 120, KEY);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c) {
+            const uint32_t x = 31 * uint32_t(c), y = 30 * uint32_t(r);
+            const bool grey = r == 3;
+            if (grey) {
+                p.Fill(x + 2, y + 2, 27, 26, Rgba(0x40, 0x40, 0x40));
+            } else {
+                Panel(p, x + 1, y + 1, 29, 28, r == 1);
+            }
+            Text(p, int(x) + 15, int(y) + 6, c == 0 ? "◀" : "▶", 16, grey ? Rgba(0x80, 0x80, 0x80) : WHITE, true);
+        }
+    return p;
+}
+
+void PageBase(Picture& p, const char* title) {
+    VerticalGradient(p, 0, 0, 640, 480, Rgba(0x30, 0x28, 0x48), Rgba(0x10, 0x0C, 0x18));
+    Panel(p, 10, 50, 230, 260);
+    Panel(p, 260, 8, 370, 390);
+    Panel(p, 10, 360, 230, 34);
+    Text(p, 20, 366, "所持金", 16, GOLD);
+    Text(p, 20, 14, title, 24, WHITE, false, true);
+}
+
+Picture StatusPage() {
+    Picture p(640, 480);
+    PageBase(p, "ステータス");
+    const char* rows[7] = {"HP", "MP", "AP", "DP", "KP", "AMP", "QP"};
+    for (int i = 0; i < 7; ++i) Text(p, 300, 91 + 30 * i, rows[i], 18, GOLD);
+    Text(p, 300, 301, "SP", 18, GOLD);
+    Text(p, 480, 17, "Lv", 18, GOLD);
+    return p;
+}
+
+Picture EquipPage() {
+    Picture p(640, 480);
+    PageBase(p, "装備");
+    const char* rows[5] = {"AP", "DP", "KP", "AMP", "QP"};
+    for (int i = 0; i < 5; ++i) Text(p, 380, 68 + 21 * i, rows[i], 16, GOLD);
+    const char* worn[4] = {"武器", "防具", "指輪", "指輪"};
+    for (int i = 0; i < 4; ++i) {
+        Text(p, 280, 254 + 40 * i, worn[i], 14, GOLD);
+        Frame(p, 322, uint32_t(250 + 40 * i), 130, 25, Rgba(0x60, 0x60, 0x90));
+    }
+    for (int i = 0; i < 6; ++i) Frame(p, 482, uint32_t(270 + 21 * i), 112, 21, Rgba(0x60, 0x60, 0x90));
+    return p;
+}
+
+Picture ItemsPage() {
+    Picture p(640, 480);
+    PageBase(p, "道具と魔法");
+    Text(p, 300, 40, "道具", 18, GOLD);
+    Text(p, 300, 258, "魔法", 18, GOLD);
+    return p;
+}
+
+Picture UnitsPage(bool stats) {
+    Picture p(640, 480);
+    PageBase(p, "出撃中");
+    if (stats) {
+        const char* rows[10] = {"HP", "最大HP", "MP", "最大MP", "AP", "DP", "KP", "AMP", "QP", "SP"};
+        for (int i = 0; i < 10; ++i) Text(p, 270, 164 + 21 * i, rows[i], 14, GOLD);
+        Text(p, 270, 122, "Lv", 14, GOLD);
+        Text(p, 270, 143, "素Lv", 14, GOLD);
+    } else {
+        for (int n = 0; n < 5; ++n) Frame(p, 320, uint32_t(2 + 80 * n), 306, 76, Rgba(0x60, 0x60, 0x90));
+    }
+    return p;
+}
+
+// Status, equipment, items, units, leave; rows plain, hovered, the page's own.
+Picture PageTabs() {
+    Picture p(230, 90, KEY);
+    const char* labels[5] = {"状態", "装備", "道具", "部隊", "戻る"};
+    for (int k = 0; k < 5; ++k)
+        for (int row = 0; row < 3; ++row) {
+            LabelledPanel(p, uint32_t(46 * k), uint32_t(30 * row), 46, 30, labels[k], row > 0, 14);
+            if (row == 2) Frame(p, uint32_t(46 * k + 2), uint32_t(30 * row + 2), 42, 26, INK, 2);
+        }
+    return p;
+}
+
+Picture BackTab() {
+    Picture p(45, 90);
+    for (int row = 0; row < 3; ++row) LabelledPanel(p, 0, uint32_t(30 * row), 45, 30, "戻る", row > 0, 14);
+    return p;
+}
+
+Picture ViewButton() {
+    Picture p(45, 60);
+    for (int row = 0; row < 2; ++row) LabelledPanel(p, 0, uint32_t(30 * row), 45, 30, "表示", row > 0, 14);
+    return p;
+}
+
+Picture UpDownArrows() {
+    Picture p(16, 34, KEY);
+    Text(p, 8, 0, "▲", 14, Rgba(0x60, 0xE0, 0xFF), true);
+    Text(p, 8, 17, "▼", 14, Rgba(0xFF, 0x50, 0x50), true);
+    return p;
+}
+
+Picture Slash() {
+    Picture p(14, 16, KEY);
+    Text(p, 7, 0, "/", 14, WHITE, true);
+    return p;
+}
+
+// The resident warning sheet: the frame, then the title of each notice kind.
+EntrySpec NoticeFrames() {
+    Picture p(300, 210, Rgba(0, 0, 0));
+    Panel(p, 0, 0, 300, 85);
+    const char* titles[5] = {"相手の持ち物がいっぱいです", "そこには装備できません", "持ち物がいっぱいです",
+                             "渡す相手を選んでください", "準備ができていません"};
+    for (int k = 1; k <= 5; ++k) {
+        VerticalGradient(p, 0, uint32_t(60 + 25 * k), 300, 25, PANEL_TOP, PANEL_BOTTOM);
+        Text(p, 150, 60 + 25 * k + 3, titles[k - 1], 17, WHITE, true, true);
+    }
+    EntrySpec entry = Png(p);
+    WithCells(entry, {{0, 0, 0, 0, 300, 85}});
+    return entry;
+}
+
+// The resident cursor sheet shares the archive with the hub's pictures.
+EntrySpec CursorEntry() {
+    Picture p(288, 40, KEY);
+    Frame(p, 0, 0, 40, 40, GOLD, 3);
+    EntrySpec entry = Png(p);
+    WithCells(entry, {{0, 0, 0, 0, 288, 40}, {72, 20, 0, 0, 144, 40}});
+    return entry;
+}
+
+std::map<int32_t, EntrySpec> AfterBattleGmb00() {
+    std::map<int32_t, EntrySpec> e;
+    e[5] = CursorEntry();
+    e[11] = Png(HubView(false));
+    e[12] = Png(HubView(true));
+    e[13] = Png(ButtonBar({"状態", "装備", "道具", "表示", "戻る"}));
+    e[14] = Png(ButtonBar({"表示", "戻る"}));
+    e[15] = Png(ModeLabels());
+    e[50] = Png(MemberFrames());
+    e[51] = Png(Portraits());
+    e[53] = Png(StockIcon());
+    e[54] = Png(StatLabels());
+    e[55] = Png(NamePlates());
+    e[56] = Png(SmallDigits());
+    e[57] = DigitStrip(12, 18, GOLD);
+    e[58] = DigitStrip(10, 16, Rgba(0xC0, 0xD0, 0xFF));
+    e[59] = DigitStrip(12, 18, WHITE);
+    e[60] = DigitStrip(10, 16, WHITE);  // the hub's numbers and the resident sell numbers
+    e[61] = Png(CommandButtons());
+    e[63] = Png(ListArrows());
+    return e;
+}
+
+std::map<int32_t, EntrySpec> AfterBattleGmb01() {
+    std::map<int32_t, EntrySpec> e;
+    e[0] = Png(Slash());
+    e[2] = Png(UpDownArrows());
+    e[3] = NoticeFrames();
+    e[9] = Png(StatusPage());
+    e[10] = Png(ItemsPage());
+    e[11] = Png(EquipPage());
+    e[12] = Png(UnitsPage(true));
+    e[13] = Png(UnitsPage(false));
+    e[14] = Png(ViewButton());
+    e[15] = Png(PageTabs());
+    e[16] = DigitStrip(12, 18, WHITE);
+    e[17] = Png(CharacterPictures());
+    e[18] = Png(BackTab());
+    return e;
+}
+
 // Voice, style 2 (bottom), face set and number; 255 shows no face. The
 // choice is the hero's own and shows no face: a name plate would sit on its
 // first row.
@@ -1152,7 +1514,8 @@ replayed:
 
 DemoFiles DemoMenuImages() {
     std::map<int32_t, EntrySpec> entries;
-    entries[1] = LoadBarEntry();
+    entries[0] = Png(GameOverPicture());
+    entries[1] = GameOverHighlights();  // holds the resident load bar too
     entries[2] = Png(TitlePicture());
     entries[3] = Png(ButtonSheet());
     entries[4] = Png(Logo());
@@ -1170,8 +1533,11 @@ DemoFiles DemoSaveScreen() {
     entries[7] = Png(SaveTitleStrip());
     entries[8] = Png(SaveYesNoHighlights());
     AddBannerPictures(entries);
+    for (auto& [position, entry] : AfterBattleGmb01()) entries[position] = std::move(entry);
     return {{".\\HD\\GMB01.aif", ArchiveAt(std::move(entries))}};
 }
+
+DemoFiles DemoAfterBattleScreens() { return {{".\\HD\\GMB00.aif", ArchiveAt(AfterBattleGmb00())}}; }
 
 DemoFiles DemoSoundEffects() {
     // Entries in location order: every set in use, each its own short tone;
@@ -1343,8 +1709,8 @@ DemoFiles DemoOpeningAndCredits() {
 const DemoFiles& DemoDataFiles() {
     static const DemoFiles all = [] {
         DemoFiles files;
-        for (DemoFiles part : {DemoMenuImages(), DemoSaveScreen(), DemoSoundEffects(), DemoMusic(), DemoStory(),
-                               DemoBattle(), DemoExtras(), DemoOpeningAndCredits()}) {
+        for (DemoFiles part : {DemoMenuImages(), DemoSaveScreen(), DemoAfterBattleScreens(), DemoSoundEffects(),
+                               DemoMusic(), DemoStory(), DemoBattle(), DemoExtras(), DemoOpeningAndCredits()}) {
             files.merge(part);
             // A file two parts both write would keep only the first part's.
             if (!part.empty()) throw std::runtime_error("two parts of the demo write " + part.begin()->first);

@@ -24,7 +24,8 @@ using DemoFiles = std::map<std::string, std::vector<uint8_t>>;
 
 // The parts, each a set of files.
 DemoFiles DemoMenuImages();   // Menu00 with the resident entry and the screens' pictures
-DemoFiles DemoSaveScreen();   // GMB01 with the resident entry and the save/load screen's pictures
+DemoFiles DemoSaveScreen();   // GMB01 with the resident entry, the save/load screen's and the member menus' pictures
+DemoFiles DemoAfterBattleScreens();  // GMB00: the resident entries, the hub's pictures and the menu sheets
 DemoFiles DemoSoundEffects(); // every battle sound-effect set in use
 DemoFiles DemoMusic();        // every music number; the title's and the story's are tunes
 DemoFiles DemoStory();        // scenario 10 with its backgrounds, faces and voices
