@@ -67,15 +67,19 @@ CVictoryScreen* BuildVictoryScreen() {
         }
         GlyphFont20.ReleaseDC();
     }
-    if (reward.money > 0) {
-        uint32_t rest = static_cast<uint32_t>(reward.money);
-        for (int k = 0; k < VICTORY_DIGITS; ++k) {
-            s->Digits[k] = static_cast<uint8_t>(rest % 10);
-            rest /= 10;
-            if (s->Digits[k] != 0) s->TopDigit = k;
-        }
-    }
+    s->TopDigit = SplitRewardMoney(reward.money, s->Digits);
     return s.release();
+}
+
+int SplitRewardMoney(int32_t money, uint8_t (&digits)[VICTORY_DIGITS]) {
+    int top = 0;
+    uint32_t rest = money > 0 ? static_cast<uint32_t>(money) : 0;
+    for (int k = 0; k < VICTORY_DIGITS; ++k) {
+        digits[k] = static_cast<uint8_t>(rest % 10);
+        rest /= 10;
+        if (digits[k] != 0) top = k;
+    }
+    return top;
 }
 
 int32_t EnterVictoryScreen(CTask* task) {

@@ -26,6 +26,10 @@ struct CVictoryScreen {
     int32_t TopDigit = 0;
 };
 
+// The money's eight lowest decimal digits, ones first; the index of the
+// highest one to show (0 for 0, so that a single 0 shows).
+int SplitRewardMoney(int32_t money, uint8_t (&digits)[VICTORY_DIGITS]);
+
 // Null when the snapshot cannot be made.
 CVictoryScreen* BuildVictoryScreen();
 
