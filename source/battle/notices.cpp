@@ -8,6 +8,7 @@
 #include "battle/party.h"
 #include "battle/services.h"
 #include "battle/state.h"
+#include "game/members.h"
 #include "game/stagestate.h"
 #include "graphics/glyphfont.h"
 #include "graphics/resident.h"
@@ -42,11 +43,11 @@ void GrantRewardItem(int id) {
     }
     for (int member = 1; member <= PARTY_MEMBERS; ++member) {
         if (StageState.MemberState(member) != MEMBER_IN_PARTY) continue;
-        if (CPartyStatus::ChangeEquipment(member - 1, id, 0, CPartyStatus::ADD) != 0) return;
+        if (CPartyStatus::ChangeEquipment(PartyIndexOf(member), id, 0, CPartyStatus::ADD) != 0) return;
     }
     for (int member = 1; member <= PARTY_MEMBERS; ++member) {
-        if (StageState.MemberState(member) != MEMBER_IN_PARTY || OnTheMap(member - 1)) continue;
-        if (AddEquipEntry(EquipmentSlots[member - 1], id) != 0) return;
+        if (StageState.MemberState(member) != MEMBER_IN_PARTY || OnTheMap(PartyIndexOf(member))) continue;
+        if (AddEquipEntry(EquipmentSlots[PartyIndexOf(member)], id) != 0) return;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/fixed_tables.h"
+#include "game/members.h"
 #include "battle/lists.h"
 #include "battle/state.h"
 #include "battle/unit.h"
@@ -210,7 +211,7 @@ void ApplyEquipmentBonuses(CPartyRecord& out, const CPartyRecord& base, const in
 
 void ComputeCharacterStats(CPartyRecord& out, int member, int eq0, int eq1, int eq2, int eq3) {
     out = CPartyRecord{};
-    const int partyIndex = member - 1;
+    const int partyIndex = PartyIndexOf(member);
     if (!ValidPartyIndex(partyIndex)) return;
     const int32_t equipment[4] = {eq0, eq1, eq2, eq3};
     ApplyEquipmentBonuses(out, PartyRecords[partyIndex], equipment);

@@ -4,6 +4,7 @@
 #include "script/commands_party.h"
 
 #include "battle/party.h"
+#include "game/members.h"
 #include "game/quests.h"
 #include "game/saveheader.h"
 #include "game/stagestate.h"
@@ -68,7 +69,7 @@ int PartyIndexes(int (&out)[PARTY_SIZE]) {
     int count = 0;
     for (int k = 0; k < PARTY_SIZE; ++k) {
         const int id = StageState.PartyList()[k];
-        if (id >= 1 && id <= PARTY_MEMBERS) out[count++] = id - 1;
+        if (id >= 1 && id <= PARTY_MEMBERS) out[count++] = PartyIndexOf(id);
     }
     return count;
 }
@@ -140,7 +141,7 @@ int32_t ScomTestMember(CTask*) {
 
 int32_t ScomTestChar(CTask*) {
     const int index = FindRosterIndex(ScriptOperands().I16());
-    Var(VAR_RESULT) = index < 0 ? 0 : StageState.MemberState(index + 1);
+    Var(VAR_RESULT) = index < 0 ? 0 : StageState.MemberState(MemberIdOf(index));
     return 1;
 }
 
@@ -160,7 +161,7 @@ int32_t ScomLevelUpVar(CTask*) {
     if (!ValidVariable(v)) return 0;
     const int id = Var(v);
     if (id < 1 || id > PARTY_MEMBERS) return ScriptRefuse("variable %d holds %d, not a member id", v, id);
-    AddLevels(id - 1, levels);
+    AddLevels(PartyIndexOf(id), levels);
     return 1;
 }
 

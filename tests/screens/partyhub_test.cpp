@@ -3,6 +3,9 @@
 #include "screens/menus_fixture.h"
 
 #include "game/quests.h"
+#include "game/saveheader.h"
+#include "save/save-load.h"
+#include "screens/memberpages.h"
 #include "game/scriptmode.h"
 #include "graphics/transition.h"
 #include "screens/membermenu.h"
@@ -102,6 +105,34 @@ TEST_F(PartyHubTest, FromTheTownItsButtonsLeadToTheMemberMenus) {
     ASSERT_GT(RunUntilRoutine(MemberEquipInput), 0);
     EXPECT_EQ(DrawTask.Routine, DrawMemberEquip);
     EXPECT_EQ(SceneTask.Exit, ExitMemberMenu);
+}
+
+}  // namespace
+
+namespace {
+
+// The hub's way into the equipment page and back, then a save: the file
+// carries what the player put on.
+TEST_F(PartyHubTest, AnItemPutOnThroughTheHubIsInTheNextSave) {
+    Enter(HUB_FROM_TOWN);
+    constexpr int RING = 25;
+    EquipmentSlots[0][4] = RING;
+    ClickOn(HubButtonRect(HUB_VIEW_ROSTER, 1));
+    ASSERT_GT(RunUntilRoutine(MemberEquipInput), 0);
+    ClickOn(CARRIED_SLOT_RECTS[0]);
+    ClickOn(CARRIED_SLOT_RECTS[0]);
+    ASSERT_EQ(EquipmentSlots[0][3], RING);
+    RightClick();
+    ASSERT_GT(RunUntilRoutine(PartyMenuInput), 0);
+
+    SaveHeader.CurrentScene = 1000;
+    ScriptMode = SCRIPT_MODE_RUN;
+    ASSERT_EQ(SaveData(2), 1);
+    InitParty();
+    ASSERT_NE(EquipmentSlots[0][3], RING);
+    ASSERT_EQ(LoadData(2), 1);
+    EXPECT_EQ(EquipmentSlots[0][3], RING);
+    EXPECT_EQ(EquipmentSlots[0][4], 0);
 }
 
 }  // namespace
