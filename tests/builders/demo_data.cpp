@@ -1116,6 +1116,24 @@ constexpr uint32_t LIT_BOTTOM = 0xD8A030FF;
 constexpr uint32_t INK = 0x302000FF;
 constexpr int AFTER_MEMBERS = 11;
 
+// Text on a keyed background: its edges blend into black, never into the
+// key colour, which would leave a coloured fringe where the key is cut out.
+void KeyedText(Picture& p, int x, int y, const std::string& utf8, int height, uint32_t colour, bool centred = false) {
+    Picture matte(p.width, p.height, Rgba(0, 0, 0));
+    Text(matte, x, y, utf8, height, colour, centred);
+    for (uint32_t row = 0; row < p.height; ++row)
+        for (uint32_t col = 0; col < p.width; ++col) {
+            const uint8_t* m = matte.At(col, row);
+            if (m[0] | m[1] | m[2]) p.Set(col, row, Rgba(m[0], m[1], m[2]));
+        }
+}
+
+// A keyed sheet takes its key from pixel (0, 0).
+EntrySpec KeyedPng(Picture p) {
+    p.Set(0, 0, KEY);
+    return Png(p);
+}
+
 // A panel: a gradient box with a gold frame, or a lit one.
 void Panel(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool lit = false) {
     VerticalGradient(p, x, y, w, h, lit ? LIT_TOP : PANEL_TOP, lit ? LIT_BOTTOM : PANEL_BOTTOM);
@@ -1168,13 +1186,13 @@ void MemberFace(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, int 
 
 // Ten digits side by side in one colour, each cell w by h.
 void DigitRow(Picture& p, uint32_t y, uint32_t w, uint32_t h, uint32_t colour) {
-    for (int d = 0; d < 10; ++d) Text(p, int(w * d + w / 2), int(y), std::to_string(d), int(h) - 2, colour, true, true);
+    for (int d = 0; d < 10; ++d) KeyedText(p, int(w * d + w / 2), int(y), std::to_string(d), int(h) - 2, colour, true);
 }
 
 EntrySpec DigitStrip(uint32_t w, uint32_t h, uint32_t colour) {
     Picture p(w * 10, h, KEY);
     DigitRow(p, 0, w, h, colour);
-    EntrySpec entry = Png(p);
+    EntrySpec entry = KeyedPng(p);
     WithCells(entry, {{0, 0, 0, 0, int32_t(w * 10), int32_t(h)}});
     return entry;
 }
@@ -1201,7 +1219,8 @@ Picture MemberFrames() {
             p.Fill(x + 40, uint32_t(61 * (3 + s) + 4), 11, 11, Mix(Rgba(0x40, 0x70, 0xE0), WHITE, light));
             MemberFace(p, x + 4, uint32_t(61 * (6 + s) + 3), 47, 55, k);
             Frame(p, x + 1, uint32_t(61 * (6 + s) + 1), 53, 59, Mix(Rgba(0xFF, 0xD0, 0x40), WHITE, light), 2);
-            MemberFace(p, x + 4, uint32_t(61 * (9 + s) + 3), 47, 55, k, s == 0);
+            MemberFace(p, x + 4, uint32_t(61 * (9 + s) + 3), 47, 55, k);
+            if (s == 0) p.Fill(x + 4, 61 * 9 + 3, 47, 4, Rgba(0x50, 0x50, 0x50));
         }
     }
     return p;
@@ -1236,7 +1255,7 @@ Picture NamePlates() {
 Picture StatLabels() {
     Picture p(30, 90, KEY);
     const char* labels[5] = {"LV", "HP", "MP", "AP", "DP"};
-    for (int i = 0; i < 5; ++i) Text(p, 15, 18 * i + 1, labels[i], 15, GOLD, true, true);
+    for (int i = 0; i < 5; ++i) KeyedText(p, 15, 18 * i + 1, labels[i], 15, GOLD, true);
     return p;
 }
 
@@ -1274,6 +1293,8 @@ Picture HubView(bool stats) {
         const char* rows[10] = {"Lv", "素Lv", "HP", "MP", "AP", "DP", "KP", "AMP", "QP", "SP"};
         for (int i = 0; i < 10; ++i) Text(p, 20, 165 + 21 * i, rows[i], 15, GOLD);
         Text(p, 540, 32, "出撃", 16, WHITE, true);
+        // The members' faces under their state icons.
+        for (int k = 0; k < AFTER_MEMBERS; ++k) MemberFace(p, uint32_t(18 + 55 * k + 4), 414, 47, 55, k);
     }
     return p;
 }
@@ -1314,7 +1335,7 @@ Picture ListArrows() {
             } else {
                 Panel(p, x + 1, y + 1, 29, 28, r == 1);
             }
-            Text(p, int(x) + 15, int(y) + 6, c == 0 ? "◀" : "▶", 16, grey ? Rgba(0x80, 0x80, 0x80) : WHITE, true);
+            KeyedText(p, int(x) + 15, int(y) + 6, c == 0 ? "＜" : "＞", 16, grey ? Rgba(0x80, 0x80, 0x80) : WHITE, true);
         }
     return p;
 }
@@ -1400,14 +1421,14 @@ Picture ViewButton() {
 
 Picture UpDownArrows() {
     Picture p(16, 34, KEY);
-    Text(p, 8, 0, "▲", 14, Rgba(0x60, 0xE0, 0xFF), true);
-    Text(p, 8, 17, "▼", 14, Rgba(0xFF, 0x50, 0x50), true);
+    KeyedText(p, 8, 0, "▲", 14, Rgba(0x60, 0xE0, 0xFF), true);
+    KeyedText(p, 8, 17, "▼", 14, Rgba(0xFF, 0x50, 0x50), true);
     return p;
 }
 
 Picture Slash() {
     Picture p(14, 16, KEY);
-    Text(p, 7, 0, "/", 14, WHITE, true);
+    KeyedText(p, 7, 0, "/", 14, WHITE, true);
     return p;
 }
 
@@ -1435,33 +1456,63 @@ EntrySpec CursorEntry() {
     return entry;
 }
 
+// The resident sheets the victory screen draws from: the banner, and the
+// reward boxes with their digits (which the battle's reward notices share).
+EntrySpec VictoryBanner() {
+    Picture p(580, 80, KEY);
+    VerticalGradient(p, 4, 4, 572, 72, Rgba(0xFF, 0xF0, 0xB0), Rgba(0xC0, 0x80, 0x20));
+    Frame(p, 4, 4, 572, 72, WHITE, 3);
+    Text(p, 290, 14, "VICTORY", 52, Rgba(0x60, 0x10, 0x10), true);
+    EntrySpec entry = Png(p);
+    WithCells(entry, {{0, 0, 0, 0, 580, 80}});
+    return entry;
+}
+
+EntrySpec RewardBoxes() {
+    Picture p(224, 199, KEY);
+    Panel(p, 0, 71, 224, 70);
+    Text(p, 112, 78, "戦利品", 16, GOLD, true);
+    Panel(p, 0, 141, 224, 46);
+    Text(p, 12, 155, "賞金", 16, GOLD);
+    Text(p, 100, 155, "G", 16, GOLD);
+    for (int d = 0; d < 10; ++d) KeyedText(p, 124 + 10 * d, 187, std::to_string(d), 12, WHITE, true);
+    EntrySpec entry = Png(p);
+    WithCells(entry, {{0, 0, 0, 71, 224, 116}});
+    return entry;
+}
+
+void AddVictoryPictures(ResidentImageOptions& options) {
+    options.pictures[ResidentRow(&AllSignalSheet)] = VictoryBanner();
+    options.pictures[ResidentRow(&MsgBoxSheet)] = RewardBoxes();
+}
+
 std::map<int32_t, EntrySpec> AfterBattleGmb00() {
     std::map<int32_t, EntrySpec> e;
     e[5] = CursorEntry();
     e[11] = Png(HubView(false));
     e[12] = Png(HubView(true));
-    e[13] = Png(ButtonBar({"状態", "装備", "道具", "表示", "戻る"}));
-    e[14] = Png(ButtonBar({"表示", "戻る"}));
-    e[15] = Png(ModeLabels());
-    e[50] = Png(MemberFrames());
+    e[13] = KeyedPng(ButtonBar({"状態", "装備", "道具", "表示", "戻る"}));
+    e[14] = KeyedPng(ButtonBar({"表示", "戻る"}));
+    e[15] = KeyedPng(ModeLabels());
+    e[50] = KeyedPng(MemberFrames());
     e[51] = Png(Portraits());
-    e[53] = Png(StockIcon());
-    e[54] = Png(StatLabels());
-    e[55] = Png(NamePlates());
-    e[56] = Png(SmallDigits());
+    e[53] = KeyedPng(StockIcon());
+    e[54] = KeyedPng(StatLabels());
+    e[55] = KeyedPng(NamePlates());
+    e[56] = KeyedPng(SmallDigits());
     e[57] = DigitStrip(12, 18, GOLD);
     e[58] = DigitStrip(10, 16, Rgba(0xC0, 0xD0, 0xFF));
     e[59] = DigitStrip(12, 18, WHITE);
     e[60] = DigitStrip(10, 16, WHITE);  // the hub's numbers and the resident sell numbers
     e[61] = Png(CommandButtons());
-    e[63] = Png(ListArrows());
+    e[63] = KeyedPng(ListArrows());
     return e;
 }
 
 std::map<int32_t, EntrySpec> AfterBattleGmb01() {
     std::map<int32_t, EntrySpec> e;
-    e[0] = Png(Slash());
-    e[2] = Png(UpDownArrows());
+    e[0] = KeyedPng(Slash());
+    e[2] = KeyedPng(UpDownArrows());
     e[3] = NoticeFrames();
     e[9] = Png(StatusPage());
     e[10] = Png(ItemsPage());
@@ -1469,7 +1520,7 @@ std::map<int32_t, EntrySpec> AfterBattleGmb01() {
     e[12] = Png(UnitsPage(true));
     e[13] = Png(UnitsPage(false));
     e[14] = Png(ViewButton());
-    e[15] = Png(PageTabs());
+    e[15] = KeyedPng(PageTabs());
     e[16] = DigitStrip(12, 18, WHITE);
     e[17] = Png(CharacterPictures());
     e[18] = Png(BackTab());
@@ -1730,6 +1781,7 @@ bool WriteDemoData(const std::string& root, std::string* error) {
         // placeholders.
         ResidentImageOptions resident = TextWindowPictures();
         resident.pictures[ResidentRow(&EnviSheet)] = SettingsPanelEntry();
+        AddVictoryPictures(resident);
         if (!WriteResidentImages(root, resident)) return fail("the resident images cannot be written");
         // The set's Menu00 takes the place of the resident one: it holds the
         // resident entry too.

@@ -135,6 +135,10 @@ TEST_F(FieldMenuTest, EquipmentChangedHereReachesTheUnitOnTheMap) {
     CUnit& hero = units_[1];
     EXPECT_EQ(hero.Items[0], 0) << "the victory's write-back keeps the change";
     EXPECT_EQ(hero.Items[4], sword);
+    // What the victory does with every unit on the map keeps it.
+    StoreUnitToParty(hero);
+    EXPECT_EQ(EquipmentSlots[0][0], 0);
+    EXPECT_EQ(EquipmentSlots[0][4], sword);
     // A gift needs a receiver of the sortie: member 3 is only available.
     RunFor(600);
     ClickOn(CARRIED_SLOT_RECTS[0]);
