@@ -1,6 +1,7 @@
 // The game-over menu and the victory screen on the demo data set.
 #include "screens/menus_fixture.h"
 
+#include "battle/Mouse.h"
 #include "battle/scene.h"
 #include "battle/state.h"
 #include "game/fixed_tables.h"
@@ -12,6 +13,9 @@
 #include "screens/screen.h"
 #include "screens/victory.h"
 #include "script/background.h"
+#include "script/interpreter.h"
+#include "screens/partyhub.h"
+#include "builders/script_asm.h"
 
 #include <algorithm>
 
@@ -170,6 +174,29 @@ TEST_F(VictoryTest, ABlockWithoutItemsShowsTheMoneyBoxAlone) {
     Frame();
     Frame();
     EXPECT_EQ(SceneTask.Routine, RunVictoryWait);
+}
+
+// The hand-over back to the scenario: the script skips to its battle end
+// and goes on, here into the hub, on scene objects made anew.
+TEST_F(VictoryTest, TheScenarioGoesOnAfterTheVictoryIntoTheHub) {
+    Enter(5);
+    const script_asm::Script script = script_asm::AssembleOrThrow(R"(
+        SCOM_WAIT 10000
+        SCOM_BATTLEEND
+        SCOM_PARTYMENU
+    )");
+    ASSERT_EQ(ScriptContext.LoadFromBytes(script_asm::FileImage(script)), 0);
+    ScriptContext.Pc = 0;
+    SceneRoutine = DispatchScriptCommand;
+    BattleUi->Turn = 7;  // the old scene's mark
+    ASSERT_GT(RunUntilRoutine(RunVictoryWait, 2000), 0);
+    Click(320, 240);
+    // The wait before the battle end is skipped, not waited for.
+    ASSERT_GT(RunUntilRoutine(PartyMenuInput, 400), 0);
+    ASSERT_NE(BattleUi, nullptr);
+    EXPECT_EQ(BattleUi->Turn, 0) << "a new scene";
+    EXPECT_EQ(StageState.HubMode, uint32_t(HUB_FROM_SCRIPT));
+    EXPECT_EQ(DrawTask.Routine, DrawPartyRoster);
 }
 
 TEST(VictoryMoney, ShowsTheEightLowestDigitsAndASingleZero) {
