@@ -15,10 +15,13 @@
 #include "save/savebattle.h"
 #include "save/saveloadscreen.h"
 #include "screens/credits.h"
+#include "screens/fieldmenu.h"
+#include "screens/gameover.h"
 #include "screens/partyhub.h"
 #include "screens/popupmenu.h"
 #include "screens/screen.h"
 #include "screens/title.h"
+#include "screens/victory.h"
 #include "script/background.h"
 #include "script/backlog.h"
 #include "script/interpreter.h"
@@ -188,5 +191,8 @@ void InstallGameFlow() {
     StageExitRoutines.RetryScenario = RetryScenario;
     ScenarioExitRoutines.StartStaffRoll = StartStaffRoll;
     ScenarioExitRoutines.SystemMenu = SystemMenuTask;
+    StageExitRoutines.EnterFieldUnits = EnterFieldUnits;
+    StageExitRoutines.EnterGameOverMenu = EnterGameOverMenu;
+    StageExitRoutines.EnterVictoryScreen = EnterVictoryScreen;
     ScenarioExitRoutines.EnterPartyMenu = EnterPartyMenu;
 }

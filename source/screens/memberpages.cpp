@@ -14,6 +14,7 @@
 #include "screens/menudraw.h"
 #include "screens/screen.h"
 #include "script/background.h"
+#include "script/banners.h"
 #include "script/message.h"
 #include "shell/diagnostics.h"
 

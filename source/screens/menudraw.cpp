@@ -242,18 +242,6 @@ void DrawStatsCompare(CDDS7& dest, CDDS7& strip, CDDS7& arrows, const CPartyReco
     }
 }
 
-void DrawLabelFrame(CDDS7& dest, int kind) {
-    if (kind < 1 || kind > 5 || WarningSheet.Surface == nullptr || dest.Surface == nullptr) return;
-    const int x = 170, y = kind == NOTICE_CHOOSE_RECEIVER ? 320 : 197;
-    const auto blit = [&](const plat::Rect& source, int at_x, int at_y) {
-        const plat::Rect at{at_x, at_y, at_x + (source.right - source.left), at_y + (source.bottom - source.top)};
-        dest.Surface->Blt(&at, WarningSheet.Surface, &source,
-                          WarningSheet.Keyed ? BLIT_WAIT | BLIT_KEY_SOURCE : uint32_t{BLIT_WAIT});
-    };
-    blit({0, 0, 300, 85}, x, y);
-    blit({0, 60 + 25 * kind, 300, 85 + 25 * kind}, x, y + 25);
-}
-
 ClassTextLines SplitClassText(const char* text) {
     ClassTextLines lines;
     if (text == nullptr) return lines;

@@ -91,8 +91,7 @@ void DrawStatsPanel(CDDS7& dest, CDDS7& strip, const CPartyRecord* stats);
 void DrawStatsCompare(CDDS7& dest, CDDS7& strip, CDDS7& arrows, const CPartyRecord& current,
                       const int32_t (&equipped)[EQUIPMENT_SLOTS], int partyIndex, int item);
 
-// The notice frame of kind 1 to 5 from the resident warning sheet, with the
-// kind's title.
+// Kinds of the notice frame (DrawLabelFrame, script/banners.h).
 enum : int {
     NOTICE_RECEIVER_FULL = 1,
     NOTICE_CANNOT_EQUIP = 2,
@@ -100,7 +99,6 @@ enum : int {
     NOTICE_CHOOSE_RECEIVER = 4,
     NOTICE_TOWN = 5,
 };
-void DrawLabelFrame(CDDS7& dest, int kind);
 
 // The class text of a party index in its two lines of at most 32 bytes
 // each (a double-byte character may be cut, as the text is cut by bytes).
