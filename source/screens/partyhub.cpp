@@ -256,6 +256,9 @@ CPartyMenu* CreatePartyMenu(CPartyMenu* previous) {
 }
 
 int32_t EnterPartyMenu(CTask* task) {
+    // Opened by the script, the hub comes over the scene's last page, which
+    // the text window would go on drawing over it.
+    CloseMessageWindow();
     CPartyMenu* hub = CreatePartyMenu(nullptr);
     if (hub == nullptr) return 0;
     AdoptScreen(task, hub, ExitPartyMenu);

@@ -914,6 +914,7 @@ constexpr const char* BATTLE = R"(
     SCOM_BATTLE 99
     SCOM_BATTLEEND
     SCOM_MSG 0, 2, 4, 1, "やったわね！#港は守られたわ。#"
+    SCOM_PARTYMENU
     SCOM_MSG 0, 2, 255, 0, "デモはここまでです。#エンディングをどうぞ。#"
     SCOM_RESET
     SCOM_SET v15, 5

@@ -29,7 +29,7 @@ DemoFiles DemoAfterBattleScreens();  // GMB00: the resident entries, the hub's p
 DemoFiles DemoSoundEffects(); // every battle sound-effect set in use
 DemoFiles DemoMusic();        // every music number; the title's and the story's are tunes
 DemoFiles DemoStory();        // scenario 10 with its backgrounds, faces and voices
-DemoFiles DemoBattle();       // scenario 11: a battle stage with its grids, sheets and banners
+DemoFiles DemoBattle();       // scenario 11: a battle stage with its grids, sheets and banners; won, it opens the hub
 DemoFiles DemoExtras();       // Extra00: the music room's and the scene replay's pages
 DemoFiles DemoOpeningAndCredits();  // the opening's pictures and the staff roll's
 
