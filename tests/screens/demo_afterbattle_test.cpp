@@ -39,11 +39,18 @@ TEST_F(DemoAfterBattleTest, AWonBattleShowsTheVictoryScreenThenTheHubAndASaveKee
     EXPECT_EQ(MessageWindow(), nullptr) << "the page does not stay over the hub";
     EXPECT_TRUE(headless::Boxes().empty());
 
-    // The hub as the town will open it, into the hero's equipment page: the
-    // reward's ring goes on.
+    // Leaving it, the scenario goes on into the story again.
+    headless::SetMouseButtons(plat::MOUSE_RIGHT);
+    RunFrame();
+    headless::SetMouseButtons(0);
+    for (int i = 0; i < 600 && CurrentScriptNo != uint32_t(builders::DEMO_SCENARIO); ++i) PlayFrame();
+    EXPECT_EQ(CurrentScriptNo, uint32_t(builders::DEMO_SCENARIO));
+    EXPECT_EQ(SceneTask.Exit, nullptr) << "the hub is gone";
+
+    // The hub as the town will open it (the town is not there yet), into the
+    // hero's equipment page: a ring goes on.
     constexpr int RING = 21;
     EquipmentSlots[0][4] = RING;
-    RunScreenExit(&SceneTask);
     StageState.HubMode = HUB_FROM_TOWN;
     SceneTask.Routine = EnterPartyMenu;
     ASSERT_TRUE(WaitFor([] { return At(PartyMenuInput); }, 200));
