@@ -39,13 +39,14 @@ TEST_F(DemoAfterBattleTest, AWonBattleShowsTheVictoryScreenThenTheHubAndASaveKee
     EXPECT_EQ(MessageWindow(), nullptr) << "the page does not stay over the hub";
     EXPECT_TRUE(headless::Boxes().empty());
 
-    // Leaving it, the scenario goes on into the story again.
+    // Leaving it, the scenario goes on with its next page.
     headless::SetMouseButtons(plat::MOUSE_RIGHT);
     RunFrame();
     headless::SetMouseButtons(0);
-    for (int i = 0; i < 600 && CurrentScriptNo != uint32_t(builders::DEMO_SCENARIO); ++i) PlayFrame();
-    EXPECT_EQ(CurrentScriptNo, uint32_t(builders::DEMO_SCENARIO));
+    ASSERT_TRUE(WaitFor([] { return At(MessageWaitRoutine); }, 600));
+    EXPECT_NE(MessageWindow(), nullptr);
     EXPECT_EQ(SceneTask.Exit, nullptr) << "the hub is gone";
+    EXPECT_EQ(CurrentScriptNo, uint32_t(builders::DEMO_BATTLE_SCENARIO));
 
     // The hub as the town will open it (the town is not there yet), into the
     // hero's equipment page: a ring goes on.
