@@ -14,6 +14,8 @@ struct FaultTable {
     std::set<std::string> named;
     std::vector<std::pair<std::string, std::string>> files;  // path suffix, mode prefix
     std::string programFolder;
+    bool recording = false;
+    std::vector<std::pair<std::string, std::string>> steps;
 };
 FaultTable& Table() {
     static FaultTable* table = new FaultTable;  // outlives every global object
@@ -24,6 +26,7 @@ FaultTable& Table() {
 bool FileFaultActive(const std::string& path, const char* mode) {
     FaultTable& t = Table();
     std::lock_guard<std::mutex> hold(t.lock);
+    if (t.recording) t.steps.emplace_back(path, mode);
     for (const auto& [suffix, modes] : t.files) {
         bool pathMatches = path.size() >= suffix.size() &&
                            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -57,6 +60,21 @@ void ClearFaults() {
     t.named.clear();
     t.files.clear();
     t.programFolder.clear();
+    t.recording = false;
+    t.steps.clear();
+}
+
+void RecordFileSteps() {
+    FaultTable& t = Table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    t.recording = true;
+    t.steps.clear();
+}
+
+std::vector<std::pair<std::string, std::string>> RecordedFileSteps() {
+    FaultTable& t = Table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    return t.steps;
 }
 
 void OverrideProgramFolder(const std::string& folder) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -9,7 +11,12 @@ void InjectFault(const std::string& name);
 // Opens of a path ending in `pathSuffix` fail when their mode begins with
 // `modePrefix` ("" for every mode; "w" for writes; "rename", "mkdir").
 void InjectFileFault(const std::string& pathSuffix, const std::string& modePrefix);
-void ClearFaults();  // also drops the program folder override
+void ClearFaults();  // also drops the program folder override and the step list
+
+// From now on, every file step the hooks are asked about is kept in order as
+// (path, mode): opens by their mode, "rename", "mkdir", "fsync", "fsyncdir".
+void RecordFileSteps();
+std::vector<std::pair<std::string, std::string>> RecordedFileSteps();
 
 // Makes plat::ProgramFolder() report `folder` (ending in '/'): a test's data
 // folder stands in for the executable's.

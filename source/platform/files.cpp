@@ -3,6 +3,7 @@
 #include "platform/faults.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,10 @@ std::string FindCaseless(const std::string& folder, const std::string& name) {
     ::closedir(dir);
     return found;
 }
+
+// A file system that cannot flush this kind of file says EINVAL: there is
+// nothing more to wait for.
+bool Synced(int result) { return result == 0 || errno == EINVAL; }
 
 }  // namespace
 
@@ -106,6 +111,23 @@ bool RenameFile(const char* from, const char* to) {
     std::string target = MapPath(to);
     if (FileFaultActive(target, "rename")) return false;
     return std::rename(MapPath(from).c_str(), target.c_str()) == 0;
+}
+
+bool SyncFile(FILE* file, const char* gamePath) {
+    if (!file || std::fflush(file) != 0) return false;
+    if (FileFaultActive(MapPath(gamePath), "fsync")) return false;
+    return Synced(::fsync(::fileno(file)));
+}
+
+bool SyncFolder(const char* gamePath) {
+    std::string path = MapPath(gamePath);
+    if (path.empty()) path = ".";
+    if (FileFaultActive(path, "fsyncdir")) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = Synced(::fsync(fd));
+    ::close(fd);
+    return ok;
 }
 
 bool MakeFolder(const char* gamePath) {

@@ -143,6 +143,12 @@ bool FileExists(const char* gamePath);
 bool RemoveFile(const char* gamePath);
 bool RenameFile(const char* from, const char* to);
 bool MakeFolder(const char* gamePath);
+// Flush what was written down to the disk: an open file's data (buffered
+// output first) and a folder's entries (a file renamed into it). False when
+// the system reports a failure; tests can make either fail ("fsync" on the
+// file's path, "fsyncdir" on the folder's).
+bool SyncFile(FILE* file, const char* gamePath);
+bool SyncFolder(const char* gamePath);
 
 }  // namespace plat
 

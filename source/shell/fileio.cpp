@@ -63,11 +63,19 @@ bool WriteFileReplace(const char* gamePath, std::span<const uint8_t> data) {
     FILE* raw = plat::OpenFile(temp.c_str(), "wb");
     if (!raw) return false;
     bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), raw) == data.size();
-    ok = std::fflush(raw) == 0 && ok;
+    // The data is on the disk before the rename can be: after a crash of the
+    // machine the name holds either the old file or the whole new one.
+    ok = ok && plat::SyncFile(raw, temp.c_str());
     ok = std::fclose(raw) == 0 && ok;
     if (ok) ok = plat::RenameFile(temp.c_str(), target.c_str());
-    if (!ok) plat::RemoveFile(temp.c_str());
-    return ok;
+    if (!ok) {
+        plat::RemoveFile(temp.c_str());
+        return false;
+    }
+    // Only a rename that has reached the disk counts as written.
+    size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    return plat::SyncFolder(folder.c_str());
 }
 
 bool ByteReader::Take(size_t n) {

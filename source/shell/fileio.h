@@ -21,9 +21,11 @@ bool ReadFilePrefix(const char* gamePath, std::vector<uint8_t>& out, size_t maxB
 // update and closed again without change.
 bool FileWritable(const char* gamePath);
 
-// Writes `data` to "<path>.tmp" beside the file and renames it over the file,
-// so a failed write never destroys the old one. False on any failure (the
-// temporary file is removed).
+// Writes `data` to "<path>.tmp" beside the file, flushes it to the disk and
+// renames it over the file, then flushes the folder: a failed write or a
+// machine that stops midway never destroys the old one. False on any failure
+// (the temporary file is removed; after a failed folder flush the new file
+// may stand, but the write is not reported as done).
 bool WriteFileReplace(const char* gamePath, std::span<const uint8_t> data);
 
 // Little-endian field access over a byte image, bounds-checked.

@@ -1,10 +1,12 @@
 #include "shell/program.h"
 #include "support/harness.h"
 
+#include "platform/faults_control.h"
 #include "shell/fileio.h"
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -45,6 +47,38 @@ TEST_F(PathTest, ReplacingAFileKeepsTheOldOneWhenTheWriteFails) {
     EXPECT_TRUE(WriteFileReplace("keep.bin", fresh));
     ASSERT_TRUE(ReadFileBytes("keep.bin", bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
+}
+
+TEST_F(PathTest, AReplacedFileReachesTheDiskBeforeItsNameAndItsNameBeforeTheWriteCounts) {
+    Touch("saves/keep.bin", "old");
+    const uint8_t fresh[] = {'n', 'e', 'w'};
+    plat::RecordFileSteps();
+    ASSERT_TRUE(WriteFileReplace("saves\\keep.bin", fresh));
+    using Step = std::pair<std::string, std::string>;
+    const std::vector<Step> expected = {
+        {"saves/keep.bin", "wb"},        {"saves/keep.bin.tmp", "wb"}, {"saves/keep.bin.tmp", "fsync"},
+        {"saves/keep.bin", "rename"},    {"saves", "fsyncdir"},
+    };
+    EXPECT_EQ(plat::RecordedFileSteps(), expected);
+
+    // A flush that fails is a failed write: before the rename the old file
+    // stays; after it the new one may stand, but the write is not done.
+    struct Case {
+        const char* path;
+        const char* mode;
+        const char* left;
+    };
+    for (const Case& c : {Case{"keep.bin.tmp", "fsync", "new"}, Case{"saves", "fsyncdir", "newer"}}) {
+        plat::ClearFaults();
+        plat::OverrideProgramFolder(folder_);
+        plat::InjectFileFault(c.path, c.mode);
+        const uint8_t newer[] = {'n', 'e', 'w', 'e', 'r'};
+        EXPECT_FALSE(WriteFileReplace("saves\\keep.bin", newer)) << c.mode;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadFileBytes("saves/keep.bin", bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.left) << c.mode;
+        EXPECT_FALSE(std::filesystem::exists("saves/keep.bin.tmp")) << c.mode;
+    }
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST_F(SaveLoadTest, AFailedOrInterruptedWriteLeavesTheOldSlotLoadable) {
     ASSERT_EQ(SaveData(4), 1);
     const std::vector<uint8_t> old = FileOf(4);
     for (auto [suffix, mode] : {std::pair{"Palisan005.bin", "rename"}, std::pair{"Palisan005.bin.tmp", "wb"},
-                                std::pair{"Palisan005.bin", "wb"}}) {
+                                std::pair{"Palisan005.bin", "wb"}, std::pair{"Palisan005.bin.tmp", "fsync"}}) {
         plat::InjectFileFault(suffix, mode);
         StageState.Variables[20] = 2;
         EXPECT_EQ(SaveData(4), 0) << suffix << " " << mode;
@@ -160,6 +160,11 @@ TEST_F(SaveLoadTest, AFailedOrInterruptedWriteLeavesTheOldSlotLoadable) {
     StageState.Variables[20] = 0;
     ASSERT_EQ(LoadData(4), 1);
     EXPECT_EQ(StageState.Variables[20], 1);
+    // A rename that may not have reached the disk is no save either.
+    plat::InjectFileFault("SaveData", "fsyncdir");
+    EXPECT_EQ(SaveData(4), 0);
+    plat::ClearFaults();
+    plat::OverrideProgramFolder(folder_);
     // A folder that cannot be made fails the save as well.
     std::filesystem::remove_all("SaveData");
     plat::InjectFileFault("SaveData", "mkdir");

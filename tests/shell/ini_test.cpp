@@ -154,6 +154,12 @@ TEST_F(IniTest, FailedWriteLeavesTheFileWhole) {
     EXPECT_EQ(ini.WriteInt("INFO", "Mode", 1), 0);
     EXPECT_EQ(ReadText("test.ini"), before);
     EXPECT_FALSE(plat::FileExists("test.ini.tmp"));
+    plat::ClearFaults();
+    plat::OverrideProgramFolder(folder_);
+    plat::InjectFileFault("test.ini.tmp", "fsync");
+    EXPECT_EQ(ini.WriteInt("INFO", "Mode", 1), 0);
+    EXPECT_EQ(ReadText("test.ini"), before);
+    EXPECT_FALSE(plat::FileExists("test.ini.tmp"));
 
     CIniFile unbound;
     EXPECT_EQ(unbound.WriteInt("INFO", "Mode", 1), 0) << "no ini file set";

@@ -181,6 +181,10 @@ TEST_F(SystemDataTest, FailedWriteIsReportedAndLeavesTheOldFile) {
     SystemData.Difficulty = 10;
     plat::InjectFileFault("Palisan.SDF", "rename");
     EXPECT_EQ(AccessSystemData(SYSTEM_DATA_WRITE), 0);
+    plat::ClearFaults();
+    plat::OverrideProgramFolder(folder_);
+    plat::InjectFileFault("Palisan.SDF.tmp", "fsync");
+    EXPECT_EQ(AccessSystemData(SYSTEM_DATA_WRITE), 0);
     WriteSystemDataAtShutdown();
     EXPECT_EQ(FileBytes("Palisan.SDF"), before);
     EXPECT_FALSE(plat::FileExists("Palisan.SDF.tmp"));
