@@ -4,6 +4,8 @@
 #include "platform/faults_control.h"
 #include "shell/fileio.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -79,6 +81,30 @@ TEST_F(PathTest, AReplacedFileReachesTheDiskBeforeItsNameAndItsNameBeforeTheWrit
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.left) << c.mode;
         EXPECT_FALSE(std::filesystem::exists("saves/keep.bin.tmp")) << c.mode;
     }
+}
+
+// A test of the harness itself: one test's life from SetUp to TearDown,
+// with a failure on the way.
+class FailingTest : public HeadlessTest {
+public:
+    void Live() {
+        SetUp();
+        Touch("left-over.bin");
+        ADD_FAILURE() << "the test fails";
+        TearDown();
+    }
+    void TestBody() override {}
+};
+
+TEST(TestHarness, LeavesNoFolderBehindWhenATestFails) {
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        FailingTest().Live();
+    }
+    EXPECT_EQ(failures.size(), 1);
+    EXPECT_FALSE(std::filesystem::exists(testing_support::TestRoot())) << testing_support::TestRoot();
 }
 
 }  // namespace

@@ -25,9 +25,21 @@ std::string OutputPath(const std::string& fileName) {
     return (dir / fileName).string();
 }
 
+std::string TestRoot() {
+    return (std::filesystem::temp_directory_path() / ("palisan-test-" + std::to_string(::getpid()))).string();
+}
+
+void RemoveTestRoot() {
+    std::error_code ignored;
+    std::filesystem::remove_all(TestRoot(), ignored);
+}
+
 std::string FreshFolder(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("palisan-test-" + std::to_string(::getpid())) / name;
+    // A test that ends the process (a fatal internal error exits) skips its
+    // TearDown; the exit still takes the folder away.
+    static const bool removedAtExit = std::atexit(RemoveTestRoot) == 0;
+    (void)removedAtExit;
+    std::filesystem::path dir = std::filesystem::path(TestRoot()) / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
@@ -105,5 +117,5 @@ void HeadlessTest::TearDown() {
     if (MainWindowAlive()) CloseMainWindow();
     std::error_code ignored;
     std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
-    std::filesystem::remove_all(folder_, ignored);
+    testing_support::RemoveTestRoot();
 }

@@ -10,8 +10,14 @@
 
 namespace testing_support {
 
-// A folder under the build tree, emptied, that becomes the current folder.
+// The folder of this test process under the system's temporary folder
+// (TMPDIR): "palisan-test-<pid>". It is removed when a test ends, failed or
+// not, and when the process exits.
+std::string TestRoot();
+// A folder below TestRoot(), emptied, that becomes the current folder.
 std::string FreshFolder(const std::string& name);
+// Removes TestRoot() with everything in it.
+void RemoveTestRoot();
 // Where a failing test writes its pictures.
 std::string OutputPath(const std::string& fileName);
 
