@@ -27,6 +27,13 @@ constexpr const char* STATS_LINE = "%-2d, %-4d, %-4d, %-4d, %-4d, %-4d, %-4d, %-
 
 bool ValidPartyIndex(int partyIndex) { return partyIndex >= 0 && partyIndex < PARTY_ROWS; }
 
+// Derived values are summed wide and held at the ends of the 32-bit range:
+// a record from a save can be anything the file holds.
+int32_t Saturated(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 // The statistic an equipment effect of kind 13 to 18 adds to, or null.
 int32_t* EquipmentStat(CPartyRecord& record, int kind) {
     switch (kind) {
@@ -65,10 +72,9 @@ void CompactEquipment(int32_t list[EQUIPMENT_SLOTS]) {
     }
 }
 
-// Levels come from save files too; the sums wrap instead of overflowing.
 void AddGrowth(CPartyRecord& record, int partyIndex, int64_t levels, int sign) {
     const auto grow = [&](int32_t& value, int column) {
-        value = static_cast<int32_t>(static_cast<int64_t>(value) + sign * Growth(partyIndex, column) * levels);
+        value = Saturated(static_cast<int64_t>(value) + sign * Growth(partyIndex, column) * levels);
     };
     grow(record.Whp, GROW_HP);
     grow(record.Hp, GROW_HP);
@@ -97,9 +103,7 @@ int Growth(int partyIndex, int column) {
 }
 
 void AddPartyMoney(int64_t amount) {
-    const int64_t sum = static_cast<int64_t>(PartyMoney) + amount;
-    PartyMoney = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                           std::numeric_limits<int32_t>::max()));
+    PartyMoney = Saturated(static_cast<int64_t>(PartyMoney) + amount);
 }
 
 void InitParty() {
@@ -176,7 +180,7 @@ void StoreUnitToParty(CUnit& unit) {
     // The growth taken off is that of the level the record held, so a level
     // gained inside the battle keeps its growth in the record as well.
     AddGrowth(record, partyIndex, levels, -1);
-    record.Lv = static_cast<int32_t>(static_cast<int64_t>(unit.Level) - record.LevelOffset);
+    record.Lv = Saturated(static_cast<int64_t>(unit.Level) - record.LevelOffset);
     DebugStatsHeading();
     DebugStatsLine(record.Lv, record.Hp, record.Mp, record.Sp, record.Ap, record.Dp, record.Kp, record.Amp, record.Qp,
                    record.Whp, record.Wmp);
@@ -204,7 +208,8 @@ void ApplyEquipmentBonuses(CPartyRecord& out, const CPartyRecord& base, const in
         if (id < FIRST_RING || !ValidItem(id)) continue;
         const ItemRow& row = ITEM_TABLE[id];
         for (int i = 0; i < std::clamp(row.effectCount, 0, 3); ++i) {
-            if (int32_t* stat = EquipmentStat(out, row.effects[i].kind)) *stat += row.effects[i].value;
+            if (int32_t* stat = EquipmentStat(out, row.effects[i].kind))
+                *stat = Saturated(static_cast<int64_t>(*stat) + row.effects[i].value);
         }
     }
 }

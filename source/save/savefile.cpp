@@ -55,6 +55,28 @@ constexpr int32_t TREASURE_SLOTS = 8;
 constexpr size_t NODE_COUNT_LIMIT = 127;  // count bytes are read as signed
 constexpr size_t ACTOR_COUNT_LIMIT = 255;
 
+// What the game makes of each of a party record's 22 values. Level-ups by
+// item and script stop at 99 and victories add one per three, so no game
+// comes near 999; statistics stay within the 16 bits that a deployed unit's
+// check bytes carry; EXP reaches 100 at most (the level-up item sets it); the
+// level offset is the stage command's byte; the reserved values are never
+// written.
+struct ValueRange {
+    int32_t Low, High;
+};
+constexpr int32_t MAX_RECORD_LEVEL = 999;
+constexpr ValueRange STATISTIC = {INT16_MIN, INT16_MAX};
+constexpr ValueRange RESERVED = {0, 0};
+constexpr ValueRange RECORD_VALUE_RANGES[SAVE_PARTY_RECORD_VALUES] = {
+    {0, MAX_RECORD_LEVEL},                                   // Lv
+    STATISTIC, STATISTIC, STATISTIC, STATISTIC, STATISTIC,   // HP, MP, SP, AP, DP
+    STATISTIC, STATISTIC, STATISTIC, STATISTIC, STATISTIC,   // KP, AMP, QP, WHP, WMP
+    {0, 1},                                                  // written back
+    {0, INT16_MAX},                                          // EXP
+    {0, UINT8_MAX},                                          // level offset
+    RESERVED, RESERVED, RESERVED, RESERVED, RESERVED, RESERVED, RESERVED, RESERVED,
+};
+
 int32_t GetI32(std::span<const uint8_t> image, size_t offset) {
     return static_cast<int32_t>(GetU32(image, offset));
 }
@@ -210,7 +232,16 @@ bool AllInRange(const std::array<int32_t, N>& values, int32_t low, int32_t high)
     return true;
 }
 
+bool RecordsUsable(const std::array<int32_t, SAVE_RECORD_VALUES>& records) {
+    for (size_t k = 0; k < SAVE_RECORD_VALUES; ++k) {
+        const ValueRange& range = RECORD_VALUE_RANGES[k % SAVE_PARTY_RECORD_VALUES];
+        if (!InRange(records[k], range.Low, range.High)) return false;
+    }
+    return true;
+}
+
 bool PartyUsable(const SavePartyData& party) {
+    if (!RecordsUsable(party.Records) || !RecordsUsable(party.BackupRecords)) return false;
     for (const auto* counts : {&party.BattleCounts, &party.BackupCounts, &party.Counts})
         if (!AllInRange(*counts, 0, MAX_ITEM_COUNT)) return false;
     if (!AllInRange(party.Equipment, 0, ITEM_ID_COUNT - 1)) return false;

@@ -125,6 +125,27 @@ TEST_F(PartyTest, MenuStatisticsAgreeWithTheDeployedUnitButShowARingsSp) {
     EXPECT_EQ(none.Whp, 0);
 }
 
+TEST_F(PartyTest, DerivedStatisticsStopAtTheEndsOfTheirRange) {
+    ASSERT_EQ(ITEM_TABLE[21].effects[0].kind, EFFECT_AP);
+    ASSERT_GT(ITEM_TABLE[21].effects[0].value, 0);
+    ASSERT_GT(Growth(0, GROW_HP), 0);
+    PartyRecords[0].Ap = INT32_MAX;
+    PartyRecords[0].Whp = INT32_MAX - 5;
+    PartyRecords[0].Dp = INT32_MIN;
+    PartyRecords[0].Lv = INT32_MAX;
+    PartyRecords[0].LevelOffset = INT32_MAX;
+    CPartyRecord shown;
+    ComputeCharacterStats(shown, 1, 0, 0, 21, 0);
+    EXPECT_EQ(shown.Ap, INT32_MAX) << "a ring on the highest attack";
+    EXPECT_EQ(shown.Whp, INT32_MAX) << "growth over the highest level";
+    EXPECT_EQ(shown.Hp, INT32_MAX);
+    EXPECT_EQ(shown.Dp, INT32_MAX) << "the growth of 2^32 levels lifts even the lowest";
+    PartyRecords[0].Lv = 0;
+    PartyRecords[0].LevelOffset = INT32_MIN;
+    ComputeCharacterStats(shown, 1, 0, 0, 0, 0);
+    EXPECT_EQ(shown.Dp, INT32_MIN) << "and a level far below zero takes it to the bottom";
+}
+
 TEST_F(PartyTest, EquippingRingsWeaponsAndArmour) {
     CUnit& unit = AddPc(MEMBER_TYPES[0], 1, 1);
     EXPECT_EQ(CPartyStatus::ChangeEquipment(0, 21, 0, CPartyStatus::EQUIP), 1);

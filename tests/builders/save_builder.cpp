@@ -85,6 +85,26 @@ ScriptActorRecord SampleActor(int index) {
     return a;
 }
 
+namespace {
+
+// Value k of the party records (22 to a member): level, ten statistics
+// (some below zero), the written-back flag, EXP, the level offset and the
+// reserved zeros.
+int32_t SampleRecordValue(size_t k, size_t salt) {
+    const size_t member = k / SAVE_PARTY_RECORD_VALUES;
+    const size_t value = k % SAVE_PARTY_RECORD_VALUES;
+    if (value == 0) return static_cast<int32_t>(member * salt % 99);
+    if (value <= 10) return static_cast<int32_t>(k * salt % 500) - 20;
+    switch (value) {
+        case 11: return static_cast<int32_t>(member % 2);
+        case 12: return member % 3 == 0 ? 100 : 0;
+        case 13: return static_cast<int32_t>(member * salt % 4);
+        default: return 0;
+    }
+}
+
+}  // namespace
+
 SaveImage SampleSaveImage(int allies, int pcs, int enemies, int actors) {
     SaveImage image;
     for (size_t i = 0; i < image.StageState.size(); ++i) image.StageState[i] = 0;
@@ -114,8 +134,8 @@ SaveImage SampleSaveImage(int allies, int pcs, int enemies, int actors) {
     const int32_t treasures[9] = {5, 6, -1, 7, 2, 1500, 9, 9, 180};  // one picked up, money, a ring
     for (size_t i = 0; i < 9; ++i) p.Treasures[1 + i] = treasures[i];
     for (size_t i = 0; i < SAVE_RECORD_VALUES; ++i) {
-        p.Records[i] = static_cast<int32_t>(i * 37 % 500) - 20;
-        p.BackupRecords[i] = static_cast<int32_t>(i * 11 % 300);
+        p.Records[i] = SampleRecordValue(i, 37);
+        p.BackupRecords[i] = SampleRecordValue(i, 11);
     }
     for (size_t i = 0; i < SAVE_EQUIPMENT_VALUES; ++i) {
         p.Equipment[i] = static_cast<int32_t>(i * 13 % 208);

@@ -109,7 +109,7 @@ TEST_F(SaveBattleTest, PartyArraysAndCountersGoThroughTheFile) {
     StageTreasures.entries[0] = {3, 4, -1};  // picked up
     StageTreasures.entries[1] = {5, 6, 1500};
     PartyRecords[0].Whp = 321;
-    PartyRecords[14].Reserved[7] = -9;
+    PartyRecords[14].Qp = -9;
     PartyBackup.Records[6].Exp = 55;
     EquipmentSlots[2][3] = 33;
     EquipmentSlots[12][9] = 176;
@@ -151,7 +151,7 @@ TEST_F(SaveBattleTest, PartyArraysAndCountersGoThroughTheFile) {
     EXPECT_EQ(StageTreasures.entries[0].item, -1);
     EXPECT_EQ(StageTreasures.entries[1].item, 1500);
     EXPECT_EQ(PartyRecords[0].Whp, 321);
-    EXPECT_EQ(PartyRecords[14].Reserved[7], -9);
+    EXPECT_EQ(PartyRecords[14].Qp, -9);
     EXPECT_EQ(PartyBackup.Records[6].Exp, 55);
     EXPECT_EQ(EquipmentSlots[2][3], 33);
     EXPECT_EQ(EquipmentSlots[12][9], 176);

@@ -302,6 +302,13 @@ TEST(SaveFile, FileLevelFaultsRefuseTheWholeFile) {
         {"treasure count", [](SaveImage& s) { s.Party.Treasures[0] = 9; }, SaveCheck::BadParty},
         {"treasure item", [](SaveImage& s) { s.Party.Treasures[6] = -2; }, SaveCheck::BadParty},
         {"kinds held", [](SaveImage& s) { s.KindsHeld = 21; }, SaveCheck::BadParty},
+        {"record level", [](SaveImage& s) { s.Party.Records[22] = -1; }, SaveCheck::BadParty},
+        {"record attack", [](SaveImage& s) { s.Party.Records[4] = INT32_MAX; }, SaveCheck::BadParty},
+        {"backup HP", [](SaveImage& s) { s.Party.BackupRecords[22 * 14 + 9] = 32768; }, SaveCheck::BadParty},
+        {"written-back flag", [](SaveImage& s) { s.Party.Records[11] = 2; }, SaveCheck::BadParty},
+        {"EXP", [](SaveImage& s) { s.Party.BackupRecords[12] = -1; }, SaveCheck::BadParty},
+        {"level offset", [](SaveImage& s) { s.Party.Records[13] = 256; }, SaveCheck::BadParty},
+        {"reserved", [](SaveImage& s) { s.Party.Records[329] = 1; }, SaveCheck::BadParty},
         {"pool", [](SaveImage& s) { s.Allies.resize(60); s.Pcs.resize(39); }, SaveCheck::TooManyUnits},
     };
     for (const Case& c : cases) {

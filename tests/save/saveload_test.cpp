@@ -124,6 +124,15 @@ TEST_F(SaveLoadTest, RefusedFilesChangeNothingAndSayTheFileIsDamaged) {
     std::memset(cases.back().bytes.data() + 624 + SHR_CAPTION, 'a', SAVE_CAPTION_BYTES);
     cases.push_back({"party count", good});
     cases.back().bytes[20 + CStageState::OFF_PARTY_COUNT] = 9;
+    {
+        // An attack no game reaches, with a ring that would add to it.
+        SaveImage image;
+        ASSERT_EQ(ParseSave(good, image), SaveParse::Ok);
+        image.Party.Records[4] = INT32_MAX;
+        image.Party.Equipment[2] = 21;
+        cases.push_back({"party record", {}});
+        ASSERT_TRUE(EncodeSave(image, cases.back().bytes));
+    }
 
     for (const Case& c : cases) {
         WriteSlot(2, c.bytes);
