@@ -24,7 +24,9 @@
 #include "script/message.h"
 #include "script/stageroutine.h"
 #include "game/stagestate.h"
+#include "shell/diagnostics.h"
 #include "shell/input.h"
+#include "shell/sjis.h"
 #include "sound/players.h"
 
 #include <algorithm>
@@ -117,7 +119,7 @@ int32_t ScriptWaitRoutine(CTask* task) {
 
 // ------------------------------------------------------------ scenes
 
-int32_t ScomScene(CTask*) {
+int32_t ScomScene(CTask* task) {
     const uint32_t scene = ScriptOperands().U32();
     if (SceneSkipped()) return 1;
     SaveHeader.CurrentScene = scene;
@@ -125,6 +127,10 @@ int32_t ScomScene(CTask*) {
         if (!ShowStageMap(static_cast<int32_t>(scene))) return ScriptRefuse("stage %u cannot be shown", scene);
         StageState.WorldMap = 0;
     } else if (!ChangeBackground(scene)) {
+        // In a story scene the failure ends the program: the player is told
+        // why. (A stage's missing pictures say so themselves.)
+        if (task && task->Routine == DispatchScriptCommand)
+            MessageBoxf(true, MB_STOP, WINDOW_TITLE, SJ("背景のロードに失敗。\nscene : %u"), scene);
         return ScriptRefuse("background %u cannot be shown", scene);
     }
     if (ScriptMode == SCRIPT_MODE_TO_SCENE) ScriptMode = SCRIPT_MODE_RUN;

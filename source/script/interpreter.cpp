@@ -3,9 +3,11 @@
 #include "script/commands.h"
 #include "shell/diagnostics.h"
 #include "shell/readflags.h"
+#include "shell/sjis.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 CScript ScriptContext;
 uint32_t CurrentScriptNo = 0;
@@ -31,6 +33,12 @@ bool SkippedByMode(uint16_t code) {
 
 // Codes of 100 and above never end the program, whatever their handler gave.
 int32_t ResultOf(uint16_t code, int32_t handlerResult) { return code >= 100 ? 1 : handlerResult; }
+
+std::string ScriptPath(int32_t number) {
+    char path[64];
+    std::snprintf(path, sizeof path, ".\\HD\\Script\\%05d.bin", number);
+    return path;
+}
 
 }  // namespace
 
@@ -59,12 +67,11 @@ int CScript::LoadFromBytes(std::span<const uint8_t> file) {
 
 int CScript::LoadScript(int32_t number) {
     FreeScript();
-    char path[64];
-    std::snprintf(path, sizeof path, ".\\HD\\Script\\%05d.bin", number);
+    const std::string path = ScriptPath(number);
     std::vector<uint8_t> file;
-    if (!ReadFileBytes(path, file)) return -1;
+    if (!ReadFileBytes(path.c_str(), file)) return -1;
     if (LoadFromBytes(file) != 0) {
-        DebugPrintf("\tCScript::LoadScript() - Script not loaded [ %s ].\n", path);
+        DebugPrintf("\tCScript::LoadScript() - Script not loaded [ %s ].\n", path.c_str());
         return -1;
     }
     return 0;
@@ -95,7 +102,13 @@ bool CScript::LabelTarget(int16_t label, uint32_t& target, const char* who) cons
 
 int SwitchScript(int32_t number) {
     CurrentScriptNo = static_cast<uint32_t>(number);
-    if (ScriptContext.LoadScript(number) != 0) return 0;
+    if (ScriptContext.LoadScript(number) != 0) {
+        // Nothing is left to run: the next step ends the program. The player
+        // is told which file broke the story.
+        MessageBoxf(true, MB_STOP, WINDOW_TITLE, SJ("スクリプトのロードに失敗。\nfile : %s"),
+                    ScriptPath(number).c_str());
+        return 0;
+    }
     ReadFlags.Select(number, 0);
     return 1;
 }

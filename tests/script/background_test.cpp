@@ -19,10 +19,14 @@ TEST_F(SceneTest, AMissingBackgroundEndsAStorySceneButNotABackgroundCommand) {
     RunFrame();
     RunFrame();
     EXPECT_EQ(Var(1), 1) << "SCOM_BG goes on";
+    EXPECT_TRUE(headless::Boxes().empty()) << "and says nothing";
     ASSERT_TRUE(headless::WindowExists());
     RunFrame();
     EXPECT_FALSE(headless::WindowExists()) << "SCOM_SCENE ends the program";
     EXPECT_EQ(Var(1), 1);
+    ASSERT_EQ(headless::Boxes().size(), 1u);
+    EXPECT_EQ(headless::BoxTextUtf8(0), "背景のロードに失敗。\nscene : 1003");
+    EXPECT_TRUE(headless::Boxes()[0].owned) << "shown while the window was still there";
 }
 
 TEST_F(SceneTest, SceneShowsItsBackgroundAndLeavesTheSkipToTheNextScene) {

@@ -2,6 +2,7 @@
 #include "script_fixture.h"
 
 #include "script/commands.h"
+#include "shell/diagnostics.h"
 #include "shell/tasks.h"
 
 #include <cstring>
@@ -136,12 +137,20 @@ TEST_F(ScriptTest, ScriptWithoutLabelsLoads) {
 }
 
 TEST_F(ScriptTest, MissingScriptLeavesNothingLoadedAndTheNextStepFails) {
-    Load("SCOM_JUMPSCRIPT 77\n");
-    EXPECT_EQ(Step(), 1);  // codes of 100 and above never end the program
-    EXPECT_EQ(CurrentScriptNo, 77u);
-    EXPECT_FALSE(ScriptContext.Loaded());
-    EXPECT_EQ(Step(), 0);
-    EXPECT_EQ(Step(), 0);
+    for (const char* command : {"SCOM_JUMPSCRIPT 77", "SCOM_IFEQ_SCRIPT v1 0 77", "SCOM_IFGEV_SCRIPT v1 v2 77"}) {
+        Load(std::string(command) + "\n");
+        const size_t boxes = headless::Boxes().size();
+        EXPECT_EQ(Step(), 1) << command;  // codes of 100 and above never end the program
+        EXPECT_EQ(CurrentScriptNo, 77u);
+        EXPECT_FALSE(ScriptContext.Loaded());
+        // The player learns what was missing before the next step ends the program.
+        ASSERT_EQ(headless::Boxes().size(), boxes + 1) << command;
+        EXPECT_EQ(headless::BoxTextUtf8(boxes), "スクリプトのロードに失敗。\nfile : .\\HD\\Script\\00077.bin");
+        EXPECT_EQ(headless::Boxes().back().type, MB_STOP);
+        EXPECT_EQ(Step(), 0);
+        EXPECT_EQ(Step(), 0);
+        EXPECT_EQ(headless::Boxes().size(), boxes + 1) << "told once";
+    }
 }
 
 // Every bad input is refused with a debug line, changes no variable, leaves
