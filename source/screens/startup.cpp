@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 const HitRect LINK_BUTTONS[LINK_BUTTON_COUNT] = {
     {244, 339, 632, 374},  // on to the title
@@ -61,12 +62,14 @@ bool IsWebAddress(const char* url) {
 
 void ReadLinkUrl(char (&url)[LINK_URL_BYTES]) {
     CIniFile ini;
-    url[0] = '\0';
-    bool found = ini.SetIniPath(LINK_FILE) && ini.ReadString("INFO", "url", url, LINK_URL_BYTES);
+    std::string value;
+    bool found = ini.SetIniPath(LINK_FILE) && ini.ReadValue("INFO", "url", value);
     // Anything but a web address (a path, a program, another scheme, an
-    // option for the opener) would be opened as what it is: the built-in
-    // page goes instead.
-    if (!found || !IsWebAddress(url)) SjisCopy(url, sizeof url, BUILTIN_LINK_URL);
+    // option for the opener) would be opened as what it is, and an address
+    // cut to fit is another address: the built-in page goes instead.
+    if (!found || value.size() >= sizeof url || !IsWebAddress(value.c_str()))
+        value = BUILTIN_LINK_URL;
+    SjisCopy(url, sizeof url, value.c_str());
 }
 
 CLinkScreen* BuildLinkScreen() {

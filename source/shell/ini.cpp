@@ -282,14 +282,20 @@ int CIniFile::CreateIfMissing(const char* name, int bind) {
     return 1;
 }
 
+int CIniFile::ReadValue(const char* section, const char* key, std::string& value) {
+    value.clear();
+    std::vector<uint8_t> text;
+    if (iniPath_.empty() || !ReadFileBytes(iniPath_.c_str(), text, MAX_INI_BYTES)) return 0;
+    if (!ini_text::FindValue(text, section, key, value)) return 0;
+    value = ini_text::StripComment(value);
+    return 1;
+}
+
 int CIniFile::ReadString(const char* section, const char* key, char* buffer, int size) {
     if (!buffer || size < 1) return 0;
     buffer[0] = '\0';
-    std::vector<uint8_t> text;
-    if (iniPath_.empty() || !ReadFileBytes(iniPath_.c_str(), text, MAX_INI_BYTES)) return 0;
     std::string value;
-    if (!ini_text::FindValue(text, section, key, value)) return 0;
-    value = ini_text::StripComment(value);
+    if (!ReadValue(section, key, value)) return 0;
     int n = SjisCutLength(value.c_str(), size - 1);
     std::memcpy(buffer, value.c_str(), static_cast<size_t>(n));
     buffer[n] = '\0';

@@ -72,6 +72,8 @@ public:
     // included; whole characters only). ReadInt leaves `value` unchanged when
     // the file, section or key is missing.
     int ReadString(const char* section, const char* key, char* buffer, int size);
+    // The same, the whole value however long.
+    int ReadValue(const char* section, const char* key, std::string& value);
     int ReadInt(const char* section, const char* key, int32_t& value);
     // 1 when the ini file was rewritten, 0 when it is missing or cannot be
     // written (it is then left as it was).

@@ -12,6 +12,8 @@
 #include "sound/players.h"
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -82,16 +84,20 @@ TEST_F(StartupScreenTest, GoOnButtonFadesOutAndEntersTheTitle) {
 }
 
 struct LinkCase {
-    const char* file;  // url.ini's contents; null: no file
-    const char* opened;
+    std::string file;  // url.ini's contents; "" for no file
+    std::string opened;
 };
 
 TEST_F(StartupScreenTest, LinkButtonOpensOnlyAPlainWebAddress) {
-    const LinkCase cases[] = {
+    // The longest address that fits the link buffer with its end, and one more.
+    const std::string fits = "https://example.com/" + std::string(LINK_URL_BYTES - 1 - 20, 'a');
+    ASSERT_EQ(fits.size(), size_t(LINK_URL_BYTES - 1));
+    const std::vector<LinkCase> cases = {
         {"[INFO]\r\nurl=https://example.com/news?page=2\r\n", "https://example.com/news?page=2"},
         {"[info]\nURL = http://example.com/  # the maker's page\n", "http://example.com/"},
         {"[INFO]\nurl=\"https://example.com/quoted\"\n", "https://example.com/quoted"},
-        {nullptr, BUILTIN_LINK_URL},
+        {"[INFO]\nurl=" + fits + "\n", fits},
+        {"", BUILTIN_LINK_URL},
         {"[INFO]\nother=1\n", BUILTIN_LINK_URL},
         {"[INFO]\nurl=\n", BUILTIN_LINK_URL},
         {"[INFO]\nurl=file:///etc/passwd\n", BUILTIN_LINK_URL},
@@ -105,14 +111,17 @@ TEST_F(StartupScreenTest, LinkButtonOpensOnlyAPlainWebAddress) {
         {"[INFO]\nurl=https://example.com/a b\n", BUILTIN_LINK_URL},
         {"[INFO]\nurl=https://example.com/\x01x\n", BUILTIN_LINK_URL},
         {"[INFO]\nurl=https://example.com/\x82\xa0\n", BUILTIN_LINK_URL},
+        // Cut to fit, an address is another address.
+        {"[INFO]\nurl=" + fits + "b\n", BUILTIN_LINK_URL},
+        {"[INFO]\nurl=http://example.com/" + std::string(5000, 'b') + "\n", BUILTIN_LINK_URL},
     };
     for (const LinkCase& c : cases) {
-        SCOPED_TRACE(c.file ? c.file : "(no file)");
+        SCOPED_TRACE(c.file.empty() ? "(no file)" : c.file.substr(0, 80));
         std::remove((folder_ + LINK_FILE).c_str());
-        if (c.file) std::ofstream(folder_ + LINK_FILE, std::ios::binary) << c.file;
+        if (!c.file.empty()) std::ofstream(folder_ + LINK_FILE, std::ios::binary) << c.file;
         char url[LINK_URL_BYTES];
         ReadLinkUrl(url);
-        EXPECT_STREQ(url, c.opened);
+        EXPECT_EQ(url, c.opened);
     }
 }
 
