@@ -86,19 +86,21 @@ int LoadReadFlags(const char* folder) {
     if (!Allocated) return 0;
     std::vector<uint8_t> bytes;
     if (!ReadFilePrefix(FilePath(folder).c_str(), bytes, READ_FLAG_FILE_SIZE)) return 0;
-    // The file's bytes go over the flags' own image, so that a short file
-    // leaves the flags past its end as they were, to the byte.
-    if (bytes.size() < READ_FLAG_FILE_SIZE) {
-        std::vector<uint8_t> image = FlagImage();
-        std::copy(bytes.begin(), bytes.end(), image.begin());
-        bytes.swap(image);
-    }
+    // Only the words the file covers change: a short file leaves the flags
+    // past its end as they were, to the byte.
     size_t at = 0;
-    for (auto& words : ReadFlagArrays)
+    for (auto& words : ReadFlagArrays) {
         for (uint32_t& word : words) {
-            word = GetU32(bytes, at);
+            if (at + 4 <= bytes.size()) {
+                word = GetU32(bytes, at);
+            } else {
+                for (size_t b = 0; at + b < bytes.size(); ++b)
+                    word = (word & ~(0xFFu << (8 * b))) | static_cast<uint32_t>(bytes[at + b]) << (8 * b);
+                return 1;
+            }
             at += 4;
         }
+    }
     return 1;
 }
 
