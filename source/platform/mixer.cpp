@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -148,8 +149,15 @@ bool WaitForSoundThreads(uint32_t timeoutMs) {
 
 // ---------------------------------------------------------------- buffers
 
+// 16-bit little-endian samples, interleaved. Made by calloc, so that the
+// silence a new buffer starts with takes memory only where it is written or
+// played.
 struct SoundSamples {
-    std::vector<uint8_t> bytes;  // 16-bit little-endian samples, interleaved
+    explicit SoundSamples(size_t size) : bytes(static_cast<uint8_t*>(std::calloc(size, 1))) {}
+    ~SoundSamples() { std::free(bytes); }
+    SoundSamples(const SoundSamples&) = delete;
+    SoundSamples& operator=(const SoundSamples&) = delete;
+    uint8_t* bytes;
 };
 
 class SoundBuffer {
@@ -241,7 +249,7 @@ inline void Scaled8(__m128i s, int32_t gain, __m128i& lo, __m128i& hi) {
 
 // Adds `frames` frames of `b` from its position into the stereo accumulator.
 void Accumulate(const SoundBuffer& b, int32_t* acc, uint32_t frames) {
-    const uint8_t* base = b.samples->bytes.data() + b.position;
+    const uint8_t* base = b.samples->bytes + b.position;
     const int32_t gain = b.gain;
     if (gain == 0) return;
     auto scaled = [gain](int16_t s) { return gain == 65536 ? int32_t(s) : (s * gain) >> 16; };
@@ -324,9 +332,10 @@ SoundBuffer* CreateSoundBuffer(uint32_t bytes, uint32_t channels) {
     if (FaultActive("sound.buffer")) return nullptr;
     if (channels < 1 || channels > 2) return nullptr;
     if (bytes < SOUND_BUFFER_MIN_BYTES || bytes > SOUND_BUFFER_MAX_BYTES) return nullptr;
+    auto samples = std::make_shared<SoundSamples>(bytes);
+    if (!samples->bytes) return nullptr;
     auto* b = new SoundBuffer;
-    b->samples = std::make_shared<SoundSamples>();
-    b->samples->bytes.assign(bytes, 0);
+    b->samples = std::move(samples);
     b->bytes = bytes;
     b->channels = channels;
     std::lock_guard<std::mutex> hold(MixerLock());
@@ -378,7 +387,7 @@ bool LockSoundBuffer(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void*
     uint32_t second = bytes - first;
     if (second > 0 && (!part2 || !bytes2)) return false;
     buffer->staging.resize(bytes);
-    const uint8_t* data = buffer->samples->bytes.data();
+    const uint8_t* data = buffer->samples->bytes;
     std::memcpy(buffer->staging.data(), data + offset, first);
     if (second) std::memcpy(buffer->staging.data() + first, data, second);
     buffer->locked = true;
@@ -398,7 +407,7 @@ bool UnlockSoundBuffer(SoundBuffer* buffer, void* part1, uint32_t bytes1, void*,
     // Only what the lock handed out is taken back, whatever the caller claims.
     uint32_t first = std::min({bytes1, buffer->lockBytes, buffer->bytes - buffer->lockOffset});
     uint32_t second = std::min(bytes2, buffer->lockBytes - std::min(buffer->lockBytes, buffer->bytes - buffer->lockOffset));
-    uint8_t* data = buffer->samples->bytes.data();
+    uint8_t* data = buffer->samples->bytes;
     std::memcpy(data + buffer->lockOffset, buffer->staging.data(), first);
     if (second)
         std::memcpy(data, buffer->staging.data() + (buffer->bytes - buffer->lockOffset), second);

@@ -2,6 +2,7 @@
 
 #include "sound/oggstream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -36,24 +37,24 @@ int COggSound::Prepare() {
     ChunkCount = 0;
     BufferBytes = Size = static_cast<uint32_t>(bytes);
     ChunkBytes = 2 * channels * 88'200 / STREAM_CHUNKS;
-    DecodeBuffer.assign(static_cast<size_t>(Size) + 4096, SilenceByte);
     if (!CreateBuffer(WaveFormat{channels, 44'100, 16})) {
         Release();
         return -1;
     }
-    Filled = DecodeInto(Decoder.get(), DecodeBuffer.data(), Size);
-    {
-        auto hold = Hold();
-        void* part1 = nullptr;
-        void* part2 = nullptr;
-        uint32_t bytes1 = 0, bytes2 = 0;
-        if (!plat::LockSoundBuffer(Buffer, 0, Size, &part1, &bytes1, &part2, &bytes2)) {
+    // Decoded a piece at a time into the buffer, which is made silent: an
+    // entry that ends early (or claims far more samples than it holds) costs
+    // no more than what it decodes.
+    DecodeBuffer.assign(static_cast<size_t>(ChunkBytes) + 4096, SilenceByte);
+    Filled = 0;
+    while (Filled < Size) {
+        const uint32_t want = std::min(ChunkBytes, Size - Filled);
+        const uint32_t got = DecodeInto(Decoder.get(), DecodeBuffer.data(), want);
+        if (got > 0 && !CopyToBuffer(Filled, got)) {
             Release();
             return -1;
         }
-        std::memcpy(part1, DecodeBuffer.data(), bytes1);
-        if (part2) std::memcpy(part2, DecodeBuffer.data() + bytes1, bytes2);
-        plat::UnlockSoundBuffer(Buffer, part1, bytes1, part2, bytes2);
+        Filled += got;
+        if (got < want) break;
     }
     ov_clear(Decoder.get());  // closes the pack file
     DecoderOpen = false;
@@ -62,6 +63,18 @@ int COggSound::Prepare() {
     DecodeBuffer.clear();
     DecodeBuffer.shrink_to_fit();
     return 0;
+}
+
+bool COggSound::CopyToBuffer(uint32_t offset, uint32_t count) {
+    auto hold = Hold();
+    void* part1 = nullptr;
+    void* part2 = nullptr;
+    uint32_t bytes1 = 0, bytes2 = 0;
+    if (!plat::LockSoundBuffer(Buffer, offset, count, &part1, &bytes1, &part2, &bytes2)) return false;
+    std::memcpy(part1, DecodeBuffer.data(), bytes1);
+    if (part2) std::memcpy(part2, DecodeBuffer.data() + bytes1, bytes2);
+    plat::UnlockSoundBuffer(Buffer, part1, bytes1, part2, bytes2);
+    return true;
 }
 
 int COggSound::Play() {

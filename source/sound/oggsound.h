@@ -31,6 +31,8 @@ public:
 
 private:
     int Prepare();
+    // The first `count` bytes of DecodeBuffer into the buffer at `offset`.
+    bool CopyToBuffer(uint32_t offset, uint32_t count);
 };
 
 class CSoundVoices {
