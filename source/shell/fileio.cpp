@@ -36,8 +36,16 @@ bool ReadFilePrefix(const char* gamePath, std::vector<uint8_t>& out, size_t maxB
     out.clear();
     File file(plat::OpenFile(gamePath, "rb"));
     if (!file) return false;
-    out.resize(maxBytes);
-    size_t n = maxBytes ? std::fread(out.data(), 1, maxBytes, file.get()) : 0;
+    // A short file costs what it holds, not the most it may hold; a file
+    // whose size cannot be told is read up to the limit.
+    size_t want = maxBytes;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        long size = std::ftell(file.get());
+        if (size >= 0 && static_cast<unsigned long>(size) < want) want = static_cast<size_t>(size);
+        if (std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+    }
+    out.resize(want);
+    size_t n = want ? std::fread(out.data(), 1, want, file.get()) : 0;
     if (std::ferror(file.get())) {
         out.clear();
         return false;

@@ -5,6 +5,7 @@
 #include "shell/fileio.h"
 #include "shell/sjis.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -101,7 +102,7 @@ int AccessSystemData(int mode) {
         std::vector<uint8_t> bytes;
         if (!ReadFilePrefix(SYSTEM_DATA_FILE, bytes, SYSTEM_DATA_SIZE)) return 0;
         SystemDataImage image = EncodeSystemData(SystemData);
-        std::memcpy(image.data(), bytes.data(), bytes.size());
+        std::copy(bytes.begin(), bytes.end(), image.begin());
         SystemData = DecodeSystemData(image);
         return 1;
     }

@@ -110,6 +110,12 @@ TEST_F(SystemDataTest, ShortFileFillsOnlyTheStartOfTheRecord) {
     EXPECT_EQ(SystemData.LastSaveSlot, 0);
     EXPECT_STREQ(SystemData.HeroName, "");
     EXPECT_EQ(FileBytes("Palisan.SDF").size(), 100u) << "a successful read writes nothing";
+
+    PutFile("Palisan.SDF", {});
+    SystemData.Difficulty = 35;
+    ASSERT_EQ(AccessSystemData(SYSTEM_DATA_READ), 1) << "an empty file reads too";
+    EXPECT_EQ(SystemData.Difficulty, 35);
+    EXPECT_EQ(SystemData.SeenPictureFlags[99], 1);
 }
 
 TEST_F(SystemDataTest, IndexesAndTheNameAreBroughtIntoRange) {
