@@ -74,6 +74,11 @@ void Reset() {
     S() = State{};
     plat::ClearFaults();
 }
+void ClearRecords() {
+    S().boxes.clear();
+    S().debugLines.clear();
+    S().pages.clear();
+}
 void SetDesktopDepth(int bitsPerPixel) { S().depth = bitsPerPixel; }
 void SetScreenSize(int width, int height) {
     S().screenW = width;

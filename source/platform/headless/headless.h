@@ -15,6 +15,9 @@ namespace headless {
 // Back to a fresh machine: 32-bit desktop, 1920x1080 screen, clock at 1000,
 // 16 ms per frame, no events, no faults, nothing recorded.
 void Reset();
+// Drops what was recorded (boxes, debug lines, opened pages) and keeps the
+// machine as it stands: for long runs of one started program.
+void ClearRecords();
 
 void SetDesktopDepth(int bitsPerPixel);  // -1: the depth cannot be read
 void SetScreenSize(int width, int height);
