@@ -1,11 +1,10 @@
-// Archives through the reader and every decoder: the input is written as an
-// archive file and read entry by entry at 16 and 32 bits per pixel; the same
-// bytes also go straight to the PNG and JPEG decoders.
+// Archives through the reader and every decoder: the input is the archive
+// file (in memory) and is read entry by entry, its pictures at 16 and 32 bits
+// per pixel;
+// the same bytes also go straight to the PNG and JPEG decoders.
 #include "fuzz_support.h"
 #include "graphics/archive.h"
 #include "platform/headless/headless.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,13 +13,8 @@
 
 namespace {
 
-constexpr uint32_t MAX_SIDE = 96;
+constexpr uint32_t MAX_SIDE = 40;
 constexpr int32_t MAX_ENTRIES = 8;
-
-const std::string& ArchivePath() {
-    static const std::string path = FuzzScratchFile("archive", ".aif");
-    return path;
-}
 
 struct Picture {
     uint32_t width, height, bpp;
@@ -30,25 +24,27 @@ struct Picture {
     DecodeTarget Target() { return {bits.data(), Pitch(), width, height, bpp}; }
 };
 
-void ReadArchive(const char* path, uint32_t bpp) {
-    CAIFDecode::SetPixelFormat(
-        PixelFormatOf(bpp == 16 ? plat::PixelLayout::Rgb565 : plat::PixelLayout::Bgrx32), bpp);
+void ReadArchive(const char* path) {
     const int32_t count = std::min(CAIFDecode::GetFileCount(path), MAX_ENTRIES);
     for (int32_t i = -1; i <= count; ++i) {
         AifEntry entry;
         const bool read = CAIFDecode::GetFileHeadder(entry, path, i) == 1;
         CAIFDecode::IsAlphaData(path, i);
         const int32_t dataSize = CAIFDecode::GetBinaryDataSize(path, i);
+        std::vector<uint8_t> data(std::clamp<int32_t>(dataSize, 1, 4096));
+        CAIFDecode::LoadBinaryData(path, i, data.data(), static_cast<int32_t>(data.size()), 4);
         // The loaders make the picture the entry's size; here it is capped so
         // that a claimed size differing from the stream's is exercised too.
         const uint32_t w = read ? std::clamp<uint32_t>(entry.Width, 1, MAX_SIDE) : 4;
         const uint32_t h = read ? std::clamp<uint32_t>(entry.Height, 1, MAX_SIDE) : 4;
-        Picture image(w, h, bpp), alpha(w, h, 8), mask(w, h, 8);
-        DecodeTarget target = image.Target(), alphaTarget = alpha.Target();
-        CAIFDecode::LoadImage(path, i, &target, &alphaTarget);
-        CAIFDecode::LoadAlpha(path, i, mask.Target());
-        std::vector<uint8_t> data(std::clamp<int32_t>(dataSize, 1, 4096));
-        CAIFDecode::LoadBinaryData(path, i, data.data(), static_cast<int32_t>(data.size()), 4);
+        for (uint32_t bpp : {16u, 32u}) {
+            CAIFDecode::SetPixelFormat(
+                PixelFormatOf(bpp == 16 ? plat::PixelLayout::Rgb565 : plat::PixelLayout::Bgrx32), bpp);
+            Picture image(w, h, bpp), alpha(w, h, 8), mask(w, h, 8);
+            DecodeTarget target = image.Target(), alphaTarget = alpha.Target();
+            CAIFDecode::LoadImage(path, i, &target, &alphaTarget);
+            CAIFDecode::LoadAlpha(path, i, mask.Target());
+        }
     }
 }
 
@@ -70,15 +66,18 @@ void DecodeStream(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    headless::Reset();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    headless::Reset();  // drops the debug lines the last input recorded
-    const std::string path = ArchivePath();
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, out);
-        std::fclose(out);
-        ReadArchive(path.c_str(), 16);
-        ReadArchive(path.c_str(), 32);
-    }
+    static MemoryFile archive("archive");
+    archive.Write(data, size);
+    ReadArchive(archive.Path());
     if (size > 0) DecodeStream(data, size);
+    // What an input leaves recorded goes with it: memory that outlives an
+    // input sends libFuzzer looking for a leak.
+    headless::ClearRecords();
     return 0;
 }

@@ -4,20 +4,7 @@
 #include "battle/Back.h"
 #include "platform/headless/headless.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
-#include <string>
-
-namespace {
-
-const std::string& FilePath() {
-    static const std::string path = FuzzScratchFile("grid", ".map");
-    return path;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     headless::Reset();
@@ -25,11 +12,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(FilePath().c_str(), "wb");
-    if (!f) return 0;
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    std::unique_ptr<GridFile> grid = ReadGridFile(FilePath().c_str());
+    static MemoryFile file("grid");
+    file.Write(data, size);
+    std::unique_ptr<GridFile> grid = ReadGridFile(file.Path());
     if (!grid) return 0;
     FuzzCheck(size >= 8);
     FuzzCheck(grid->Bytes.size() == size_t(grid->Width) * grid->Height);

@@ -4,20 +4,8 @@
 #include "platform/headless/headless.h"
 #include "shell/ini.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 #include <string>
-
-namespace {
-
-const std::string& FilePath() {
-    static const std::string path = FuzzScratchFile("ini", ".ini");
-    return path;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     headless::Reset();
@@ -39,12 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // Through the file, with small buffers.
-    FILE* f = std::fopen(FilePath().c_str(), "wb");
-    if (!f) return 0;
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static MemoryFile file("ini");
+    file.Write(data, size);
     CIniFile ini;
-    if (ini.SetIniPath(FilePath().c_str())) {
+    if (ini.SetIniPath(file.Path())) {
         char small[5];
         std::memset(small, 0x55, sizeof small);
         if (ini.ReadString("INFO", "url", small, 4)) FuzzCheck(std::strlen(small) <= 3);
@@ -53,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ini.ReadInt("INFO", "PosX", v);
     }
     CIniFile lines;
-    if (lines.Open(FilePath().c_str(), INI_OPEN_EXISTING | INI_READ)) {
+    if (lines.Open(file.Path(), INI_OPEN_EXISTING | INI_READ)) {
         char line[8];
         for (int i = 0; i < 64 && !lines.EndReached(); ++i) FuzzCheck(lines.ReadLine(line, sizeof line) < 8);
         lines.Close(INI_CLOSE_KEY);

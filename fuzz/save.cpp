@@ -1,40 +1,33 @@
-// Save files through the probe and the loader: the input is written as the
-// file of slot 0 in a folder of the fuzzer's own and read back both ways.
-// The same bytes go through the parser and the validation directly, with a
-// map large enough that nodes are looked at field by field.
+// Save files through the probe and the loader: the input is the file of
+// slot 0 and is read back both ways. The same bytes go through the parser
+// and the validation directly, with a map large enough that nodes are looked
+// at field by field.
+#include "fuzz_support.h"
 #include "platform/headless/headless.h"
 #include "save/save-load.h"
 #include "save/savefile.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <string>
 
 namespace {
 
-bool EnterFolder() {
-    static const bool entered = [] {
-        std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fuzz-save-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir / "SaveData");
-        std::filesystem::current_path(dir);
-        return true;
-    }();
-    return entered;
+MemoryFile& SlotFile() {
+    static MemoryFile file("save");
+    return file;
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    headless::Reset();
+    const std::string& folder = FuzzFolder("save");
+    LinkIntoFolder(folder, "SaveData/Palisan001.bin", SlotFile());
+    std::filesystem::current_path(folder);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    EnterFolder();
-    headless::Reset();  // drops the recorded message boxes
-    {
-        std::FILE* file = std::fopen("SaveData/Palisan001.bin", "wb");
-        if (!file) return 0;
-        if (size) std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
+    SlotFile().Write(data, size);
     CSaveHeader header;
     ProbeSaveSlot(0, header);
     LoadData(0);
@@ -45,5 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> again;
         EncodeSave(image, again);
     }
+    // The messages of damaged files go with the input: memory that outlives
+    // an input sends libFuzzer looking for a leak.
+    headless::ClearRecords();
     return 0;
 }

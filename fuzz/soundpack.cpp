@@ -1,47 +1,48 @@
 // Any bytes as a sound pack: the index reader, the decoder callbacks and
 // both players' opening (with the streamed player's pre-fill) must neither
-// crash nor overrun, and must release all they made.
+// crash nor overrun, and must release all they made: their sound buffers and
+// the pack file each decoder owns (closed only when the decoder is cleared).
 #include "fuzz_support.h"
 #include "sound/oggsound.h"
 #include "sound/oggstream.h"
 
 #include "platform/platform.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <filesystem>
 
 namespace {
 
-const std::string& PackPath() {
-    static const std::string path = FuzzScratchFile("soundpack", ".dat");
-    return path;
+size_t OpenFiles() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(PackPath().c_str(), "wb");
-    if (!file) return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    static MemoryFile pack("soundpack");
+    pack.Write(data, size);
+    const char* path = pack.Path();
+    const size_t filesBefore = OpenFiles();
 
     for (uint32_t index : {0u, 1u, 7u}) {
         SoundPackSource source;
-        if (OpenSoundPackEntry(source, PackPath().c_str(), index) == 0) std::fclose(source.File);
+        if (OpenSoundPackEntry(source, path, index) == 0) std::fclose(source.File);
     }
     {
         COggSound sound;
-        if (sound.Open(PackPath().c_str(), 0) == 0) sound.Release();
+        if (sound.Open(path, 0) == 0) sound.Release();
     }
     {
         COggStream stream;
         stream.LoopRequest = size & 1;
-        if (stream.Open(PackPath().c_str(), size > 64 ? data[0] % 4 : 0) == 0) stream.Release();
+        if (stream.Open(path, size > 64 ? data[0] % 4 : 0) == 0) stream.Release();
     }
-    if (plat::SoundBufferCount() != 0) std::abort();
+    FuzzCheck(plat::SoundBufferCount() == 0);
+    FuzzCheck(OpenFiles() == filesBefore);
     return 0;
 }
