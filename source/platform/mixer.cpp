@@ -200,26 +200,43 @@ uint32_t BlockBytes(const SoundBuffer& b) { return b.channels * 2; }
 // Events whose notifications came due while the mixer's lock was held, kept
 // to be signalled once it is let go: a sound thread woken under the lock
 // would only wait for it when it locks its buffer.
-std::vector<SoundEventRef>& Due() {
-    thread_local std::vector<SoundEventRef> due;
-    return due;
+//
+// A thread's own objects go before the globals when the program exits, so a
+// global player that still plays then (a run that ends without the
+// shut-down) stops after its thread's list is gone: the flag, which has
+// nothing to destroy, says so, and its events are signalled at once.
+thread_local bool DueListGone = false;
+struct DueList {
+    std::vector<SoundEventRef> events;
+    ~DueList() { DueListGone = true; }
+};
+std::vector<SoundEventRef>* Due() {
+    if (DueListGone) return nullptr;
+    thread_local DueList due;
+    return &due.events;
+}
+void Defer(const SoundEventRef& event) {
+    if (std::vector<SoundEventRef>* due = Due())
+        due->push_back(event);
+    else
+        SetSoundEvent(*event);
 }
 void SignalDue() {
-    std::vector<SoundEventRef>& due = Due();
-    for (const SoundEventRef& event : due) SetSoundEvent(*event);
-    due.clear();
+    std::vector<SoundEventRef>* due = Due();
+    if (!due) return;
+    for (const SoundEventRef& event : *due) SetSoundEvent(*event);
+    due->clear();
 }
 
 void SignalStop(SoundBuffer& b) {
     for (const SoundNotification& n : b.notifications)
-        if (n.offset == SOUND_NOTIFY_STOP && n.event) Due().push_back(n.event);
+        if (n.offset == SOUND_NOTIFY_STOP && n.event) Defer(n.event);
 }
 
 // Signals the offset notifications in [from, to).
 void SignalPassed(SoundBuffer& b, uint32_t from, uint32_t to) {
     for (const SoundNotification& n : b.notifications)
-        if (n.offset != SOUND_NOTIFY_STOP && n.offset >= from && n.offset < to && n.event)
-            Due().push_back(n.event);
+        if (n.offset != SOUND_NOTIFY_STOP && n.offset >= from && n.offset < to && n.event) Defer(n.event);
 }
 
 // (s x gain) >> 16 for a gain of at most 65536, eight samples at a time: a

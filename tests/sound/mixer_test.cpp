@@ -161,6 +161,35 @@ TEST_F(MixerTest, NotificationsFireAsTheirOffsetsPassAndOnStop) {
     EXPECT_TRUE(plat::WaitForSoundThreads(0));
 }
 
+TEST_F(MixerTest, AStopAfterItsThreadsOwnObjectsAreGoneStillSignals) {
+    // A global player stopped at exit comes after the objects of its thread:
+    // here an object made before the mixer's first use on a thread of its
+    // own, and so destroyed after what the mixer keeps for that thread.
+    plat::SoundBuffer* playing = Make(400, 1, 1);
+    plat::SoundBuffer* earlier = Make(400, 1, 1);
+    plat::SoundEventRef stopped = plat::CreateSoundEvent();
+    plat::SoundEventRef stoppedEarlier = plat::CreateSoundEvent();
+    plat::SoundNotification note{plat::SOUND_NOTIFY_STOP, stopped};
+    plat::SoundNotification earlierNote{plat::SOUND_NOTIFY_STOP, stoppedEarlier};
+    ASSERT_TRUE(plat::SetSoundNotifications(playing, &note, 1));
+    ASSERT_TRUE(plat::SetSoundNotifications(earlier, &earlierNote, 1));
+    ASSERT_TRUE(plat::PlaySoundBuffer(playing, false));
+    ASSERT_TRUE(plat::PlaySoundBuffer(earlier, false));
+    std::thread([playing, earlier] {
+        struct StopsLast {
+            plat::SoundBuffer* buffer;
+            ~StopsLast() { plat::StopSoundBuffer(buffer); }
+        };
+        thread_local StopsLast last{playing};
+        (void)last;
+        plat::StopSoundBuffer(earlier);  // the mixer's first use on this thread
+    }).join();
+    EXPECT_EQ(plat::SoundBufferStatus(playing), 0u);
+    plat::SoundEvent* events[] = {stoppedEarlier.get(), stopped.get()};
+    EXPECT_EQ(Take(events + 1, 1), 0) << "the late stop signalled its event";
+    EXPECT_EQ(Take(events, 1), 0);
+}
+
 TEST_F(MixerTest, DuplicatesShareSamplesButKeepTheirOwnCursorAndVolume) {
     plat::SoundBuffer* a = Make(8, 1, 0);
     int16_t ramp[4] = {100, 200, 300, 400};
