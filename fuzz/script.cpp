@@ -79,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static const uint32_t MODES[] = {SCRIPT_MODE_RUN, SCRIPT_MODE_TO_BATTLEEND, SCRIPT_MODE_TO_SCENE,
                                      SCRIPT_MODE_WAIT};
-    StopSounds();
     CloseMessageWindow();
     StageState = CStageState{};
     ScriptMode = MODES[data[0] & 3];
@@ -99,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DispatchScriptCommand(&SceneTask);
     }
     ScriptContext.FreeScript();
+    StopSounds();
     headless::ClearRecords();
     return 0;
 }
