@@ -1044,7 +1044,8 @@ Picture Landscape(uint32_t n, uint32_t w, uint32_t h) {
     VerticalGradient(p, 0, horizon, w, h - horizon, Rgba(0x20, 0x50, 0x80), Rgba(0x08, 0x18, 0x30));
     for (uint32_t x = 0; x < w; ++x) {
         const double phase = double(x) / (60.0 + n * 7) + n;
-        const uint32_t rise = uint32_t(40 + 30 * std::sin(phase) + 15 * std::sin(phase * 2.7));
+        // The two waves can dip below the coast line: a hill never goes under it.
+        const uint32_t rise = uint32_t(std::max(0.0, 40 + 30 * std::sin(phase) + 15 * std::sin(phase * 2.7)));
         p.Fill(x, horizon - rise, 1, rise + 12, Rgba(0x18, 0x30, 0x20));
     }
     Disc(p, w * (0.2 + 0.6 * ((n * 37) % 10) / 10.0), horizon * 0.35, 26, Rgba(0xFF, 0xF4, 0xD0));
