@@ -42,7 +42,11 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-"suppressions=$PWD/.ci/lsan.supp:print_suppr
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-"print_stacktrace=1:halt_on_error=1"}
 mkdir -p "$fuzz_dir/artifacts"
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+# The targets' own folders go under a temporary folder of this run's, so that
+# a target that fails (and so ends without cleaning up) leaves nothing behind.
+scratch=$(mktemp -d)
+trap 'rm -f "$log"; rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 
 # One libFuzzer run; adds the inputs it ran to `inputs`. A target's own
 # flags are in fuzz/<target>.flags, with the reason for each.
