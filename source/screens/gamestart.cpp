@@ -121,7 +121,7 @@ int32_t RetryScenario(CTask* task) {
     CreateBattleScene();
     ResetBattleStatics();
     RestoreParty();
-    if (ScriptContext.LoadScript(static_cast<int32_t>(CurrentScriptNo)) != 0) return 0;
+    if (!LoadScriptOrReport(static_cast<int32_t>(CurrentScriptNo))) return 0;
     StageState.ResumeTurn = 0;
     ReadFlags.Select(static_cast<int32_t>(CurrentScriptNo), ScriptContext.Pc);
     CopyItemCountsToBattle();
@@ -170,7 +170,7 @@ int32_t ContinueGame(CTask* task) {
 
 int32_t ResumeScenario(CTask* task) {
     Backlog.Clear();
-    if (ScriptContext.LoadScript(static_cast<int32_t>(CurrentScriptNo)) != 0) return 0;
+    if (!LoadScriptOrReport(static_cast<int32_t>(CurrentScriptNo))) return 0;
     ScriptMode = StageState.SavedMode;
     ScriptContext.Pc = StageState.ResumePosition;
     ReadFlags.Select(static_cast<int32_t>(CurrentScriptNo), StageState.ResumePosition);

@@ -100,15 +100,17 @@ bool CScript::LabelTarget(int16_t label, uint32_t& target, const char* who) cons
     return true;
 }
 
+int LoadScriptOrReport(int32_t number) {
+    if (ScriptContext.LoadScript(number) == 0) return 1;
+    // Nothing is left to run: the next step ends the program. The player is
+    // told which file broke the story.
+    MessageBoxf(true, MB_STOP, WINDOW_TITLE, SJ("スクリプトのロードに失敗。\nfile : %s"), ScriptPath(number).c_str());
+    return 0;
+}
+
 int SwitchScript(int32_t number) {
     CurrentScriptNo = static_cast<uint32_t>(number);
-    if (ScriptContext.LoadScript(number) != 0) {
-        // Nothing is left to run: the next step ends the program. The player
-        // is told which file broke the story.
-        MessageBoxf(true, MB_STOP, WINDOW_TITLE, SJ("スクリプトのロードに失敗。\nfile : %s"),
-                    ScriptPath(number).c_str());
-        return 0;
-    }
+    if (!LoadScriptOrReport(number)) return 0;
     ReadFlags.Select(number, 0);
     return 1;
 }

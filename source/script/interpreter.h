@@ -53,6 +53,11 @@ extern uint32_t CurrentScriptNo;
 // its position 0; 0 when the file is missing (no script is loaded then).
 int SwitchScript(int32_t number);
 
+// Loads `number` without moving the read-flag cursor; when the file is
+// missing the player is told which file it was before the program ends.
+// 1 when loaded.
+int LoadScriptOrReport(int32_t number);
+
 // One command. The result is SceneTask's result in story scenes: codes below
 // 100 give their handler's result, codes of 100 and above always 1.
 int32_t DispatchScriptCommand(CTask* task);

@@ -119,6 +119,23 @@ TEST_F(GameStartTest, RetryRestoresOnlyThePartyAndRestartsTheScriptAtItsBeginnin
     EXPECT_EQ(SceneTask.Next, DispatchScriptCommand);
 }
 
+// A script removed from the data folder since the save (or since the
+// battle began) ends the program, but never without a word.
+TEST_F(GameStartTest, ARetryOrAResumeWhoseScriptIsGoneTellsThePlayerWhichFile) {
+    for (TaskRoutine routine : {RetryScenario, ResumeScenario}) {
+        StartWith(routine);
+        CurrentScriptNo = 4321;
+        ScreenCovered = 1;
+        const size_t boxes = headless::Boxes().size();
+        Frame();
+        ASSERT_EQ(headless::Boxes().size(), boxes + 1);
+        EXPECT_EQ(headless::BoxTextUtf8(boxes), "スクリプトのロードに失敗。\nfile : .\\HD\\Script\\04321.bin");
+        EXPECT_FALSE(MainWindowAlive()) << "nothing is left to run";
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GameStartTest, ContinueFadesInFromACoveredScreenAndResumesAtOnceOnAnUncoveredOne) {
     SaveStory(4, 0);
     for (const bool covered : {true, false}) {
