@@ -23,6 +23,7 @@ extern const QuestRow QUEST_TABLE[STAGE_ROWS];
 // (no group, no members).
 const QuestRow& Quest(int stage);
 
+constexpr int NIGHT_WALK_NIGHTS = 3;  // a walk lasts three nights at the most
 constexpr int NIGHT_WALK_SPOT_POSITIONS = 8;
 struct NightWalkSpots {
     uint8_t count;                              // spots offered, at most 8

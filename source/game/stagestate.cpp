@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 CStageState StageState;
 
@@ -85,6 +86,29 @@ uint8_t CStageState::MemberState(int id) const {
 
 void CStageState::SetMemberState(int id, uint8_t state) {
     if (id >= 1 && id <= MEMBER_COUNT) MemberStates[id - 1] = state;
+}
+
+namespace {
+// Two bytes a scenario in each night's row.
+bool NightSlot(int night, int position) {
+    using Rows = decltype(CStageState::NightWalkScripts);
+    constexpr int nights = static_cast<int>(std::extent_v<Rows, 0>);
+    constexpr int positions = static_cast<int>(std::extent_v<Rows, 1> / 2);
+    return night >= 0 && night < nights && position >= 0 && position < positions;
+}
+}  // namespace
+
+int16_t CStageState::NightWalkScenario(int night, int position) const {
+    if (!NightSlot(night, position)) return 0;
+    const uint8_t* at = &NightWalkScripts[night][2 * position];
+    return static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8));
+}
+
+void CStageState::SetNightWalkScenario(int night, int position, int16_t scenario) {
+    if (!NightSlot(night, position)) return;
+    uint8_t* at = &NightWalkScripts[night][2 * position];
+    at[0] = static_cast<uint8_t>(static_cast<uint16_t>(scenario) & 0xFF);
+    at[1] = static_cast<uint8_t>(static_cast<uint16_t>(scenario) >> 8);
 }
 
 namespace {

@@ -133,6 +133,11 @@ public:
     void SetStageFlag(int stage, uint8_t flags);
     uint8_t MemberState(int id) const;
     void SetMemberState(int id, uint8_t state);
+    // The scenario of a spot position (0 to 7) on a night (0 to 2) of the
+    // night walk, kept little-endian in its row; outside the rows a read
+    // gives 0 and a write does nothing.
+    int16_t NightWalkScenario(int night, int position) const;
+    void SetNightWalkScenario(int night, int position, int16_t scenario);
 
     int16_t* PartyList() { return &Variables[VAR_PARTY]; }
 

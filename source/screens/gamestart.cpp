@@ -17,6 +17,7 @@
 #include "screens/credits.h"
 #include "screens/fieldmenu.h"
 #include "screens/gameover.h"
+#include "screens/nightwalk.h"
 #include "screens/partyhub.h"
 #include "screens/popupmenu.h"
 #include "screens/screen.h"
@@ -195,4 +196,5 @@ void InstallGameFlow() {
     StageExitRoutines.EnterGameOverMenu = EnterGameOverMenu;
     StageExitRoutines.EnterVictoryScreen = EnterVictoryScreen;
     ScenarioExitRoutines.EnterPartyMenu = EnterPartyMenu;
+    ScenarioExitRoutines.EnterNightWalk = EnterNightWalk;
 }

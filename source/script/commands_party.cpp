@@ -30,7 +30,6 @@ namespace {
 constexpr uint32_t TOWN_SCENE = 400501;
 constexpr int32_t MAX_LEVEL = 99;
 constexpr int32_t MAX_CONSUMABLE_COUNT = 99;
-constexpr int NIGHTS = 3;
 constexpr int HUB_MODE_FROM_SCRIPT = 3;
 constexpr uint8_t HOME_QUEST_GROUP = 3;
 constexpr int32_t REPLAY_END_FADE_MS = 1200;
@@ -72,11 +71,6 @@ int PartyIndexes(int (&out)[PARTY_SIZE]) {
         if (id >= 1 && id <= PARTY_MEMBERS) out[count++] = PartyIndexOf(id);
     }
     return count;
-}
-
-void PutScenario(uint8_t (&row)[16], int position, int16_t scenario) {
-    row[2 * position] = static_cast<uint8_t>(scenario & 0xFF);
-    row[2 * position + 1] = static_cast<uint8_t>((static_cast<uint16_t>(scenario) >> 8) & 0xFF);
 }
 
 }  // namespace
@@ -296,9 +290,9 @@ int32_t ScomNightWalk(CTask* task) {
     StageState.NightWalkSet = set;
     StageState.NightWalkAfter = after;
     const int count = std::min<int>(NIGHT_WALK_SPOTS[set - 1].count, NIGHT_WALK_SPOT_POSITIONS);
-    for (auto& row : StageState.NightWalkScripts)
+    for (int night = 0; night < NIGHT_WALK_NIGHTS; ++night)
         for (int position = 0; position < count; ++position)
-            PutScenario(row, position, NIGHT_WALK_SCENARIOS[set - 1][position]);
+            StageState.SetNightWalkScenario(night, position, NIGHT_WALK_SCENARIOS[set - 1][position]);
     // The walk set's number read as a stage, as the walks were made.
     StageState.NightWalkFlag = SaveHeader.StartOver != 0 && Quest(set).group == HOME_QUEST_GROUP ? 1 : 0;
     SceneRoutine = DispatchScriptCommand;
@@ -310,7 +304,7 @@ int32_t ScomNightWalkNext(CTask* task) {
     StageState.ResumePosition = ScriptCommandPosition();
     NightWalkStep = step;
     StageState.NightWalkCounter = static_cast<uint16_t>(StageState.NightWalkCounter + step);
-    if (StageState.NightWalkCounter < NIGHTS) {
+    if (StageState.NightWalkCounter < NIGHT_WALK_NIGHTS) {
         SceneRoutine = DispatchScriptCommand;
         return OpenScreen(task, ScenarioExitRoutines.EnterNightWalk, "night walk");
     }

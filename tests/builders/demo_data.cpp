@@ -1496,6 +1496,7 @@ std::map<int32_t, EntrySpec> AfterBattleGmb00() {
     e[13] = KeyedPng(ButtonBar({"状態", "装備", "道具", "表示", "戻る"}));
     e[14] = KeyedPng(ButtonBar({"表示", "戻る"}));
     e[15] = KeyedPng(ModeLabels());
+    e[18] = NightWalkLabels();
     e[50] = KeyedPng(MemberFrames());
     e[51] = Png(Portraits());
     e[53] = KeyedPng(StockIcon());

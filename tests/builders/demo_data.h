@@ -33,6 +33,11 @@ DemoFiles DemoBattle();       // scenario 11: a battle stage with its grids, she
 DemoFiles DemoExtras();       // Extra00: the music room's and the scene replay's pages
 DemoFiles DemoOpeningAndCredits();  // the opening's pictures and the staff roll's
 
+// GMB00 #18: the night walk's spot labels (139 by 54 a cell, a row per spot
+// id and the home last; plain on the left, highlighted on the right).
+struct EntrySpec;
+EntrySpec NightWalkLabels();
+
 // Every file of the set, built once per process and kept.
 const DemoFiles& DemoDataFiles();
 

@@ -92,6 +92,8 @@ TEST(QuestContent, RowsKeepTheirRanges) {
         for (int p = 0; p < spots.count; ++p) {
             EXPECT_LT(spots.spots[p], NIGHT_WALK_SPOT_POSITIONS);
             EXPECT_GT(NIGHT_WALK_SCENARIOS[set][p], 0);
+            // One label per place on the map.
+            for (int q = 0; q < p; ++q) EXPECT_NE(spots.spots[q], spots.spots[p]) << p;
         }
     }
 }
