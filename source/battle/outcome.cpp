@@ -109,9 +109,6 @@ int CheckBattleOutcome(int force) {
         SetVariable(VAR_CONDITIONS_SET, 0);
         SetVariable(VAR_VICTORY_KIND, VictoryResult == VICTORY_FIRST ? 1 : 2);
         VictoryFlag = 1;
-        // The kind has been handed over; the reward then always comes from
-        // the first-victory block.
-        VictoryResult = VICTORY_FIRST;
     }
     BattleResult = result;
     BattleRequest = REQUEST_DECIDED;
@@ -131,6 +128,9 @@ void FinishBattle() {
     if (stage >= 0 && stage < STAGE_ROWS) {
         block = VictoryResult == VICTORY_SECOND ? STAGE_REWARDS[stage].second : STAGE_REWARDS[stage].first;
     }
+    // The kind stays until its reward is chosen; a later default victory,
+    // which leaves the kind as it finds it, counts as a first one.
+    VictoryResult = VICTORY_FIRST;
     if (block.items[0] >= 0) {
         ShowBattleNotice(NOTICE_REWARD_ITEMS, block.items[0], block.items[1], block.items[2], block.money);
     } else if (block.money > 0) {

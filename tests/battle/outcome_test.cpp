@@ -100,7 +100,7 @@ TEST_F(OutcomeTest, AFallenEnemyStillInTheListKeepsItsConditionUnmet) {
     EXPECT_EQ(Variable(VAR_DECIDING_SLOT), 0);
 }
 
-TEST_F(OutcomeTest, TheSecondVictoryConditionReportsItsKindAndThenResetsIt) {
+TEST_F(OutcomeTest, TheSecondVictoryConditionReportsItsKindAndKeepsItForTheReward) {
     AddPc(0, 3, 4);
     AddEnemy(26, 8, 8);
     Condition(0, CONDITION_DEFEAT_CHARACTER, 26);
@@ -112,7 +112,7 @@ TEST_F(OutcomeTest, TheSecondVictoryConditionReportsItsKindAndThenResetsIt) {
     ASSERT_EQ(CheckBattleOutcome(0), 1);
     EXPECT_EQ(Variable(VAR_DECIDING_SLOT), 1);
     EXPECT_EQ(Variable(VAR_VICTORY_KIND), 2);
-    EXPECT_EQ(VictoryResult, VICTORY_FIRST);
+    EXPECT_EQ(VictoryResult, VICTORY_SECOND);
 }
 
 TEST_F(OutcomeTest, DefeatSlotsAndTheCharacterDownCondition) {
@@ -153,7 +153,7 @@ TEST_F(OutcomeTest, ForcedOutcomes) {
         EXPECT_EQ(BattleResult, c.result);
         EXPECT_EQ(Variable(VAR_DECIDING_SLOT), c.slot);
         EXPECT_EQ(Variable(VAR_VICTORY_KIND), c.kind);
-        EXPECT_EQ(VictoryResult, VICTORY_FIRST);
+        EXPECT_EQ(VictoryResult, c.kind == 2 ? VICTORY_SECOND : VICTORY_FIRST);
     }
 }
 
@@ -167,13 +167,11 @@ TEST_F(OutcomeTest, FinishBattleGrantsTheFirstBlockAndFoldsThePartyBack) {
     pcs.ItemCounts[6] = 99;
     PartyMoney = 50;
     AddEnemy(26, 5, 5);
-    Condition(1, CONDITION_REACH_AREA, 0);
+    Condition(0, CONDITION_REACH_AREA, 0);
     StageState.Area[1] = 5;
     StageState.Area[3] = 5;
-    ASSERT_EQ(CheckBattleOutcome(0), 1);  // decided by the second condition
+    ASSERT_EQ(CheckBattleOutcome(0), 1);
     FinishBattle();
-    // The second-victory block is never paid: the kind was handed to the
-    // script and VictoryResult reset.
     EXPECT_EQ(PartyMoney, 1050);
     EXPECT_EQ(services.notices, (std::vector<std::pair<int, int>>{{NOTICE_REWARD_ITEMS, 1000}}));
     EXPECT_EQ(ConsumableCounts[0], 4);
@@ -182,6 +180,22 @@ TEST_F(OutcomeTest, FinishBattleGrantsTheFirstBlockAndFoldsThePartyBack) {
     EXPECT_EQ(PartyRecords[0].Lv, 2);
     EXPECT_EQ(PartyRecords[0].WrittenBack, 1);
     EXPECT_EQ(EquipmentSlots[0][0], 44);
+}
+
+TEST_F(OutcomeTest, AVictoryByTheSecondConditionIsPaidFromTheSecondBlock) {
+    StageState.CurrentStage = 1;  // the second block holds nothing
+    AddPc(0, 1, 1);
+    AddEnemy(26, 5, 5);
+    PartyMoney = 50;
+    Condition(0, CONDITION_DEFEAT_CHARACTER, 26);
+    Condition(1, CONDITION_REACH_AREA, 0);
+    StageState.Area[1] = 5;
+    StageState.Area[3] = 5;
+    ASSERT_EQ(CheckBattleOutcome(0), 1);
+    FinishBattle();
+    EXPECT_EQ(services.notices, (std::vector<std::pair<int, int>>{{NOTICE_NO_REWARD, 0}}));
+    EXPECT_EQ(PartyMoney, 50);
+    EXPECT_EQ(VictoryResult, VICTORY_FIRST) << "a later default victory counts as a first one";
 }
 
 TEST_F(OutcomeTest, RewardsWithoutItemsOrOutsideTheTable) {
