@@ -419,6 +419,8 @@ void ResetBattleStatics() {
     UnitAnimating = 0;
     BattleResult = RESULT_UNDECIDED;
     VictoryResult = VICTORY_FIRST;
+    // A skip asked for in a battle that ended first would win the next one.
+    ForcedVictoryRequest = 0;
     HandOverWait = 0;
     QuakeClock = 0;
     SpellStepClock = 0;

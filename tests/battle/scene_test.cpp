@@ -537,6 +537,7 @@ TEST_P(SceneTest, AGameStartResetsTheBattlesStatics) {
     UnitAnimating = 1;
     BattleResult = RESULT_DEFEAT;
     VictoryResult = VICTORY_SECOND;
+    ForcedVictoryRequest = 1;
     HandOverWait = 5;
     QuakeClock = 90;
     SpellStepClock = SpellStepTime = SpellStepTotal = 3;
@@ -547,6 +548,7 @@ TEST_P(SceneTest, AGameStartResetsTheBattlesStatics) {
     EXPECT_EQ(UnitAnimating, 0u);
     EXPECT_EQ(BattleResult, RESULT_UNDECIDED);
     EXPECT_EQ(VictoryResult, VICTORY_FIRST);
+    EXPECT_EQ(ForcedVictoryRequest, 0) << "a skip asked for in the last battle";
     EXPECT_EQ(HandOverWait, 0u);
     EXPECT_EQ(QuakeClock, 0u);
     EXPECT_EQ(SpellStepClock + SpellStepTime + SpellStepTotal, 0);
