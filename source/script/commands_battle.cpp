@@ -252,13 +252,15 @@ void RenderHeroNamePlate() {
 
 int32_t ScomBattle(CTask* task) {
     const uint16_t turn = ScriptOperands().U16();
+    // The window goes with every start: after a mid-battle scene its last
+    // page would stay over the battle and the screens that end it.
+    CloseMessageWindow();
     if (ScriptMode != SCRIPT_MODE_OBJECTIVES) {
         SleepUntil(turn);
         return 1;
     }
     // The first start of the battle.
     ClearScriptActors();
-    CloseMessageWindow();
     if (BattleUi != nullptr) BattleUi->Turn = 1;
     SleepUntil(turn);
     ScreenSurface.Draw(ScratchScreens[0], 0, 0, nullptr);

@@ -5,6 +5,7 @@
 
 #include "battle/number.h"
 #include "game/conditionicons.h"
+#include "script/message.h"
 #include "shell/diagnostics.h"
 #include "shell/sjis.h"
 
@@ -303,8 +304,14 @@ TEST_F(BattleCommandsTest, ALaterBattleStartNeitherWipesNorCountsAgain) {
     BattleUi->Turn = 3;
     ScriptActors->Add(2, 2, 0, 2);
     ScriptMode = SCRIPT_MODE_RUN;
+    // The mid-battle scene's last page.
+    int32_t voice = 0;
+    ASSERT_GE(OpenMessage(voice, 2, 255, 0, 255, 0, SJ("まだ終わらない。#"), nullptr), 0);
+    ASSERT_NE(MessageWindow(), nullptr);
     Load("SCOM_SET v3 1\nSCOM_BATTLE 6\n");
     StepAll(2);
+    EXPECT_EQ(MessageWindow(), nullptr) << "the page does not stay over the battle";
+    EXPECT_EQ(WindowTask.Routine, nullptr);
     EXPECT_EQ(ScriptMode, SCRIPT_MODE_BATTLE);
     EXPECT_EQ(StageState.ResumeTurn, 6u);
     EXPECT_EQ(StageState.ResumePosition, 10u);
