@@ -77,7 +77,7 @@ int PartyIndexes(int (&out)[PARTY_SIZE]) {
 
 int RosterCharacter(int memberId) {
     if (memberId < 1 || memberId > PARTY_MEMBERS) return -1;
-    return MemberCharType(memberId - 1);
+    return MemberCharType(PartyIndexOf(memberId));
 }
 
 int FindRosterIndex(int character) {

@@ -12,6 +12,7 @@
 #include "battle/notices.h"
 #include "battle/number.h"
 #include "battle/state.h"
+#include "game/members.h"
 #include "game/tables.h"
 #include "graphics/drawsurfaces.h"
 #include "graphics/transition.h"
@@ -92,7 +93,7 @@ bool MemberSet(uint8_t variable, uint8_t& set) {
     if (variable != 9 && (variable < VAR_PARTY || variable >= VAR_PARTY + PARTY_SIZE)) return false;
     const int16_t id = StageState.Variables[variable];
     if (id < 1 || id > MEMBER_COUNT) return false;
-    const int type = MemberCharType(id - 1);
+    const int type = MemberCharType(PartyIndexOf(id));
     if (type < 0) return false;
     set = static_cast<uint8_t>(type);
     return true;
