@@ -13,6 +13,7 @@
 #include "battle/enemyai.h"
 #include "battle/lists.h"
 #include "battle/magic.h"
+#include "battle/npcsteps.h"
 #include "battle/scene.h"
 #include "battle/state.h"
 #include "battle/unit.h"
@@ -23,18 +24,14 @@ namespace {
 constexpr int GOAL = 100;               // the approach's reach that means the goal cell
 constexpr int LOW_MP_PERCENT = 25;
 constexpr int LOW_HP_PERCENT = 33;
-constexpr int WALK_EXTRA_POINTS = 5;    // a detour may cost this much more than SP
-constexpr size_t MAX_TAKEN_OUT = 79;    // cells a walk takes out of the way at most
 constexpr int HOLD_GOAL_PASS_RANGE = 30;
 constexpr int64_t NO_SCORE = INT64_MAX;
 constexpr int TARGET_START = 100000;
 constexpr int64_t STRIKE_START = 20000;
 constexpr int FLIGHT_START = 200000;
 constexpr int64_t HEALER_START = 200000;
-constexpr int64_t HEALER_CELL_START = 20000;
 constexpr int CONFUSED_START = 100000;
 constexpr int CONFUSED_ATTACK_START = 2000000;
-constexpr uint8_t OCCUPIED = 10;
 constexpr int FIRST_HEALING_SPELL = 27;
 constexpr int LAST_HEALING_SPELL = 29;
 
@@ -45,20 +42,8 @@ bool Flies(const CUnit& a) { return CharType(a.Type).flies != 0; }
 bool NoMelee(const CUnit& a) { return CharType(a.Type).noMelee != 0; }
 int RangeClass(const CUnit& a) { return CharType(a.Type).rangeClass; }
 bool OwnCell(const CUnit& a, int column, int row) { return a.Column == column && a.Row == row; }
-int Manhattan(int c0, int r0, int c1, int r1) { return std::abs(c0 - c1) + std::abs(r0 - r1); }
-int64_t Squared(int dc, int dr) { return int64_t(dc) * dc + int64_t(dr) * dr; }
-// A record with a maximum of 0 or less counts as full: nothing divides by it.
-int64_t Percent(int64_t value, int64_t maximum) { return maximum > 0 ? value * 100 / maximum : 100; }
 
 void EndTurn() { List().Current = nullptr; }
-
-template <class F>
-void ForEachPcThenAlly(F f) {
-    if (PcList != nullptr)
-        for (CUnit* u = PcList->Units.First(); u != nullptr; u = PcList->Units.After(u)) f(*u);
-    if (NpcList != nullptr)
-        for (CUnit* u = NpcList->Allies.First(); u != nullptr; u = NpcList->Allies.After(u)) f(*u);
-}
 
 // The type's own reach: 2 for range class 2, 4 for range class 1, else 1.
 int TypeReach(const CUnit& a) {
@@ -107,33 +92,12 @@ int Cast(CUnit& a, int slot) { return SpellEffect != nullptr ? SpellEffect->Choo
 
 // --- walking and flying -----------------------------------------------------
 
-int TakeRouteCode() {
-    CBack& map = Map();
-    if (map.RouteLength == 0 || map.RouteLength > ROUTE_BUFFER_SIZE) return 0;
-    return map.RouteBuffer[--map.RouteLength];
-}
-
-void StepCell(int code, int& column, int& row) {
-    switch (code) {
-        case ROUTE_UP: --row; break;
-        case ROUTE_DOWN: ++row; break;
-        case ROUTE_LEFT: --column; break;
-        case ROUTE_RIGHT: ++column; break;
-        default: break;
-    }
-}
-
 void StartMoving(CUnit& a, int facing, uint8_t state) {
     a.Facing = static_cast<uint8_t>(facing);
     a.State = state;
     SetAllySpeeds(a, facing);
     GlideToAlly(a);
 }
-
-struct TakenOut {
-    int column, row;
-    uint8_t value;
-};
 
 void TraceWalk(const CUnit& a, int dc, int dr) {
     CBack& map = Map();
@@ -142,63 +106,10 @@ void TraceWalk(const CUnit& a, int dc, int dr) {
     map.TraceRoute(dc, dr);
 }
 
-// Follows the traced route with SP + 5 points. A unit standing on the way
-// (not on the destination) is taken out of the map and the way traced again,
-// so that the ally walks around the units it can get past. True when a step
-// was paid for.
-bool FollowRoute(const CUnit& a, int dc, int dr, std::vector<TakenOut>& taken, bool& retrace) {
-    CBack& map = Map();
-    retrace = false;
-    int budget = a.Sp + WALK_EXTRA_POINTS;
-    int c = a.Column, r = a.Row;
-    bool spent = false;
-    for (uint32_t i = std::min<uint32_t>(map.RouteLength, ROUTE_BUFFER_SIZE); i > 0; --i) {
-        const int code = map.RouteBuffer[i - 1];
-        if (code == ROUTE_NONE) break;
-        StepCell(code, c, r);
-        const uint8_t value = map.TerrainTable.Get(c, r);
-        if ((c != dc || r != dr) && value >= OCCUPIED) {
-            if (taken.size() < MAX_TAKEN_OUT) {
-                taken.push_back({c, r, value});
-                map.TerrainTable.Set(c, r, 0);
-                retrace = true;
-            }
-            break;
-        }
-        budget -= value % 10;
-        spent = true;
-        if (budget < 0) break;
-    }
-    return spent;
-}
-
 // A walker's walk toward (dc, dr); 1 when its first step is taken.
 int WalkTo(CUnit& a, int dc, int dr) {
-    CBack& map = Map();
-    std::vector<TakenOut> taken;
-    bool spent = false, retrace = true;
-    while (retrace) {
-        TraceWalk(a, dc, dr);
-        spent = FollowRoute(a, dc, dr, taken, retrace);
-    }
-    // Nothing spent: the way is shut by the last unit taken out; walking up
-    // to it is better than not walking at all.
-    if (!spent && !taken.empty()) {
-        map.TerrainTable.Set(taken.back().column, taken.back().row, taken.back().value);
-        taken.pop_back();
-    }
-    TraceWalk(a, dc, dr);
-    for (const TakenOut& t : taken) map.TerrainTable.Set(t.column, t.row, t.value);
-
-    const int code = TakeRouteCode();
-    if (code < ROUTE_UP || code > ROUTE_RIGHT) return 0;
-    int c = a.Column, r = a.Row;
-    StepCell(code, c, r);
-    const uint8_t value = map.TerrainTable.Get(c, r);
-    if (value >= OCCUPIED) return 0;
-    a.DestColumn = dc;
-    a.DestRow = dr;
-    a.MovePointsUsed += value;
+    int code = 0;
+    if (!FirstStepTo(a, dc, dr, [&] { TraceWalk(a, dc, dr); }, code)) return 0;
     StartMoving(a, code, UNIT_WALKING);
     return 1;
 }
@@ -241,42 +152,6 @@ int FlyToward(CUnit& a, int dc, int dr) {
 int MoveTo(CUnit& a, int dc, int dr) { return Flies(a) ? FlyToward(a, dc, dr) : WalkTo(a, dc, dr); }
 
 // --- approaching ---------------------------------------------------------------
-
-// Cells at distance `ring` around the target, scored from the ally: the
-// squared distance, eight times that on another unit's cell.
-template <class F>
-void ForEachRingCell(const CUnit& a, int tc, int tr, int ring, F f) {
-    const CellGrid<uint8_t>& terrain = Map().TerrainTable;
-    for (int r = tr - ring; r <= tr + ring; ++r) {
-        for (int c = tc - ring; c <= tc + ring; ++c) {
-            if (Manhattan(c, r, tc, tr) != ring || !terrain.Contains(c, r)) continue;
-            const uint8_t value = terrain.Get(c, r);
-            if (value == 0) continue;
-            if (RangeClass(a) == 2 && c != tc && r != tr) continue;
-            int64_t score = Squared(c - a.Column, r - a.Row);
-            if (value >= OCCUPIED && !OwnCell(a, c, r)) score *= 8;
-            f(c, r, score);
-        }
-    }
-}
-
-// The nearest ring that holds a cell decides; without any the target's own
-// cell is the destination.
-void RingDestination(const CUnit& a, int tc, int tr, int reach, int& dc, int& dr) {
-    dc = tc;
-    dr = tr;
-    for (int ring = reach; ring >= 1; --ring) {
-        int64_t best = NO_SCORE;
-        ForEachRingCell(a, tc, tr, ring, [&](int c, int r, int64_t score) {
-            if (score < best) {
-                best = score;
-                dc = c;
-                dr = r;
-            }
-        });
-        if (best != NO_SCORE) return;
-    }
-}
 
 // The nearest enemy's cell, or (0, 0) with no enemy left.
 void NearestEnemyCell(const CUnit& a, int& column, int& row) {
@@ -377,23 +252,8 @@ int HealerApproach(CUnit& a, int reach) {
         }
     });
     if (hurt == nullptr) return 0;
-    const CellGrid<uint8_t>& terrain = Map().TerrainTable;
-    int64_t best = HEALER_CELL_START;
     int dc = -1, dr = -1;
-    const int top = std::max(hurt->Row - reach, 0), bottom = std::min(hurt->Row + reach, terrain.Rows() - 1);
-    const int left = std::max(hurt->Column - reach, 0), right = std::min(hurt->Column + reach, terrain.Columns() - 1);
-    for (int r = top; r <= bottom; ++r) {
-        for (int c = left; c <= right; ++c) {
-            if (terrain.Get(c, r) == 0) continue;
-            const int64_t d = Squared(c - a.Column, r - a.Row);
-            if (d < best) {
-                best = d;
-                dc = c;
-                dr = r;
-            }
-        }
-    }
-    if (dc < 0 || OwnCell(a, dc, dr)) return 0;
+    if (!NearestCellWithin(a, hurt->Column, hurt->Row, reach, dc, dr)) return 0;
     return WalkTo(a, dc, dr);
 }
 

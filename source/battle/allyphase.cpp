@@ -13,6 +13,7 @@
 #include "battle/drawlist.h"
 #include "battle/lists.h"
 #include "battle/magic.h"
+#include "battle/npcsteps.h"
 #include "battle/number.h"
 #include "battle/outcome.h"
 #include "battle/scene.h"
@@ -21,28 +22,19 @@
 #include "game/fixed_tables.h"
 #include "game/tables.h"
 #include "graphics/resident.h"
-#include "shell/input.h"
 #include "shell/tasks.h"
 
 namespace {
 
 constexpr double ACTION_FRAME_RATE = 0.01;  // frames per ms of blows
-constexpr double FLIGHT_HEIGHT = 40.0;
-constexpr double CLIMB_RATE = 0.1;
-constexpr double FAST_CLIMB_RATE = 0.3;
-constexpr double STATUS_PHASE_RATE = 0.007;
 constexpr int PAUSE_MS = 2000;
-constexpr int SE_SPELL_HIT = 18;
 constexpr int SE_CAST = 44;
 constexpr uint8_t ALLY_MARK = 30;
 constexpr uint8_t OCCUPIED = 10;
 constexpr int CELLS_PER_FACING = 15;
 constexpr int MARKER_CELL = 53;
 constexpr int TIMED_ICON_CELL = 69;
-constexpr int GAUGE_WIDTH = 24;
 
-bool CtrlHeld() { return KeyDown(DIK_LCONTROL) || KeyDown(DIK_RCONTROL); }
-int32_t Ms() { return static_cast<int32_t>(std::min<uint32_t>(LastFrameMs, INT32_MAX)); }
 bool Flies(const CUnit& a) { return CharType(a.Type).flies != 0; }
 
 bool PlaysAction(uint8_t state) {
@@ -54,9 +46,6 @@ void AdvanceFrame(CUnit& a) {
     a.Frame += LastFrameMs * (PlaysAction(a.State) ? ACTION_FRAME_RATE : a.IdleSpeed);
 }
 
-double CellX(int column) { return column * CELL_WIDTH + 28; }
-double CellY(int row) { return row * CELL_HEIGHT + 29; }
-
 void Vacate(int column, int row) {
     CellGrid<uint8_t>& terrain = BattleMap->TerrainTable;
     const uint8_t value = terrain.Get(column, row);
@@ -67,42 +56,6 @@ void Occupy(int column, int row) {
     CellGrid<uint8_t>& terrain = BattleMap->TerrainTable;
     const uint8_t value = terrain.Get(column, row);
     if (value <= 255 - ALLY_MARK) terrain.Set(column, row, static_cast<uint8_t>(value + ALLY_MARK));
-}
-
-struct Crossing {
-    bool crossed = false;
-    int column = 0, row = 0;  // the cell left
-};
-
-// Moves a walking ally; it enters the next cell once past the next cell's
-// centre line (one cell at most per frame).
-Crossing Walk(CUnit& a) {
-    Crossing crossing;
-    if (a.Vx == 0.0 && a.Vy == 0.0) return crossing;
-    const double factor = CtrlHeld() ? 5.0 : 3.0;
-    a.X += LastFrameMs * a.Vx * factor;
-    a.Y += LastFrameMs * a.Vy * factor;
-    crossing.column = a.Column;
-    crossing.row = a.Row;
-    if (a.Vx < 0 && (a.X - 28) / CELL_WIDTH <= a.Column - 1) {
-        a.X = CellX(--a.Column);
-    } else if (a.Vx > 0 && (a.X - 28) / CELL_WIDTH >= a.Column + 1) {
-        a.X = CellX(++a.Column);
-    } else if (a.Vy < 0 && (a.Y - 29) / CELL_HEIGHT <= a.Row - 1) {
-        a.Y = CellY(--a.Row);
-    } else if (a.Vy > 0 && (a.Y - 29) / CELL_HEIGHT >= a.Row + 1) {
-        a.Y = CellY(++a.Row);
-    } else {
-        return crossing;
-    }
-    crossing.crossed = true;
-    return crossing;
-}
-
-int TakeRouteCode() {
-    CBack& map = *BattleMap;
-    if (map.RouteLength == 0 || map.RouteLength > ROUTE_BUFFER_SIZE) return 0;
-    return map.RouteBuffer[--map.RouteLength];
 }
 
 void ClearCurrentIf(CNpcList& list, const CUnit& a) {
@@ -136,8 +89,8 @@ void EndWalk(CNpcList& list, CUnit& a) {
 }
 
 void AfterCrossing(CNpcList& list, CUnit& a, const Crossing& from) {
-    a.X = CellX(a.Column);
-    a.Y = CellY(a.Row);
+    a.X = CellFootX(a.Column);
+    a.Y = CellFootY(a.Row);
     Occupy(a.Column, a.Row);
     Vacate(from.column, from.row);
     const bool arrived = a.Column == a.DestColumn && a.Row == a.DestRow;
@@ -157,12 +110,7 @@ void AfterCrossing(CNpcList& list, CUnit& a, const Crossing& from) {
     a.Facing = static_cast<uint8_t>(facing);
     SetAllySpeeds(a, facing);
     int c = a.Column, r = a.Row;
-    switch (facing) {
-        case FACE_UP: --r; break;
-        case FACE_DOWN: ++r; break;
-        case FACE_LEFT: --c; break;
-        default: ++c; break;
-    }
+    StepCell(facing, c, r);
     const uint8_t next = BattleMap->TerrainTable.Get(c, r);
     if (!Flies(a) && next >= OCCUPIED) {
         a.Vx = a.Vy = 0.0;
@@ -178,9 +126,7 @@ void AfterCrossing(CNpcList& list, CUnit& a, const Crossing& from) {
         return;
     }
     a.MovePointsUsed += Flies(a) ? 1 : next;
-    const CBack& map = *BattleMap;
-    if (a.X < map.CameraX || a.X > map.CameraX + VIEW_WIDTH || a.Y < map.CameraY || a.Y > map.CameraY + VIEW_HEIGHT)
-        GlideToAlly(a);
+    if (OutsideView(a.X, a.Y)) GlideToAlly(a);
 }
 
 bool LeavesAt(const CUnit& a, int column, int row) {
@@ -199,47 +145,16 @@ void StepAttack(CNpcList& list, CUnit& a) {
 }
 
 void StepShake(CUnit& a) {
-    a.Frame = 0;
-    a.ActionTimer += Ms();
-    const int i = a.ShakeIndex;
-    if (i < 0 || i + 1 >= HIT_SHAKE_VALUES || HIT_SHAKE_TABLE[i] == 0) {
-        a.ActionTimer = 0;
-        a.ShakeIndex = 0;
+    if (ShakeStep(a, a.ActionTimer, a.ShakeIndex, a.State == UNIT_DODGING))
         a.State = a.State == UNIT_HIT_THEN_COUNTER ? UNIT_COUNTER : UNIT_IDLE;
-        return;
-    }
-    if (a.ActionTimer <= HIT_SHAKE_TABLE[i]) return;
-    if (i == 4) {
-        const int se = a.State == UNIT_DODGING ? SE_SPELL_HIT : CharType(a.Type).hitSe;
-        if (se != 0) Services().PlaySe(se);
-    }
-    const int offset = HIT_SHAKE_TABLE[i + 1];
-    switch (a.ShakeDirection) {
-        case FACE_UP: a.Y += offset; break;
-        case FACE_DOWN: a.Y -= offset; break;
-        case FACE_LEFT: a.X += offset; break;
-        case FACE_RIGHT: a.X -= offset; break;
-        default: break;
-    }
-    a.ShakeIndex += 2;
 }
 
-double ClimbRate() { return CtrlHeld() || MouseRight != 0 ? FAST_CLIMB_RATE : CLIMB_RATE; }
-
 void StepTakeOff(CUnit& a) {
-    a.Height += LastFrameMs * ClimbRate();
-    if (a.Frame >= 2.0) a.Frame = 0;
-    if (a.Height > FLIGHT_HEIGHT) {
-        a.Height = FLIGHT_HEIGHT;
-        a.State = UNIT_WALKING;
-    }
+    if (ClimbStep(a)) a.State = UNIT_WALKING;
 }
 
 void StepLanding(CNpcList& list, CUnit& a) {
-    a.Height -= LastFrameMs * ClimbRate();
-    if (a.Frame >= 2.0) a.Frame = 0;
-    if (a.Height < 0) {
-        a.Height = 0;
+    if (DescentStep(a)) {
         a.State = UNIT_IDLE;
         if (a.Status == STATUS_CONFUSION) ConfusedStrikeOrEnd(list, a);
         else if (list.Current == &a) list.Think(0);
@@ -284,7 +199,7 @@ void StepCasting(CNpcList& list, CUnit& a) {
 
 void StepPause(CUnit& a) {
     a.Frame = 0;
-    a.ActionTimer += Ms();
+    a.ActionTimer += FrameMs();
     if (a.ActionTimer > PAUSE_MS) {
         a.ActionTimer = 0;
         a.State = UNIT_IDLE;
@@ -301,22 +216,15 @@ void GoDown(CNpcList& list, CUnit& a) {
     CheckBattleOutcome(0);
 }
 
-void ConfusedBlowPopup(const CUnit& a, double targetX, double targetY) {
-    const CharTypeRow& type = CharType(a.Type);
-    if (type.rangeClass == 1) Services().Popup(targetX, targetY, a.Facing, type.hitEffect);
-    else Services().Popup(a.X, a.Y, a.Facing, type.hitEffect);
-    if (type.attackSe != 0) Services().PlaySe(type.attackSe);
-}
-
 void StepConfusedAttack(CNpcList& list, CUnit& a) {
     if (a.Frame > 4 && list.TargetEnemy != nullptr) {
         CEnemy* target = list.TargetEnemy;
-        ConfusedBlowPopup(a, target->X, target->Y);
+        StrikePopupAndSound(a, target->X, target->Y);
         AttackEnemyByPc(&a, target, ATTACK_BY_COMPUTER);
         list.TargetEnemy = nullptr;
     } else if (a.Frame > 4 && list.SameSideTarget != nullptr) {
         CUnit* target = list.SameSideTarget;
-        ConfusedBlowPopup(a, target->X, target->Y);
+        StrikePopupAndSound(a, target->X, target->Y);
         AttackPcByPc(&a, target, ATTACK_BY_COMPUTER);
         list.SameSideTarget = nullptr;
     }
@@ -362,14 +270,6 @@ bool StepState(CNpcList& list, CUnit& a) {
     return false;
 }
 
-void StepStatusPhase(CUnit& a) {
-    a.StatusPhase += LastFrameMs * STATUS_PHASE_RATE;
-    const bool wraps = (a.Status == STATUS_POISON || a.Status == STATUS_FROZEN || a.Status == STATUS_PETRIFIED)
-                           ? a.StatusPhase >= 6.0
-                           : a.Status == STATUS_CONFUSION && a.StatusPhase >= 4.0;
-    if (wraps) a.StatusPhase = 0;
-}
-
 void StartTurn(CNpcList& list, CUnit& a) {
     list.Current = &a;
     a.NpcActed = 1;
@@ -393,11 +293,6 @@ void LeaveMap(CNpcList& list, CUnit& a) {
 }
 
 // --- drawing -------------------------------------------------------------------
-
-const SpriteCell* CellOf(const CSpriteSheet* sheet, int cell) {
-    if (sheet == nullptr || cell < 0 || static_cast<uint32_t>(cell) >= sheet->CellCount()) return nullptr;
-    return &sheet->Cells[static_cast<size_t>(cell)];
-}
 
 // The cell of the body within its facing's 15, or -1 for nothing.
 int BodyCell(const CUnit& a) {
@@ -423,19 +318,6 @@ int BodyCell(const CUnit& a) {
     }
 }
 
-int BodyMode(const CUnit& a) {
-    if (a.State == UNIT_CASTING) return BLIT_BLINK;
-    const uint8_t translucency = BattleMap->TranslucencyTable.Get(a.Column, a.Row);
-    if (translucency >= 3 || (translucency >= 2 && a.State == UNIT_WALKING)) return BLIT_TRANSLUCENT;
-    return BLIT_PLAIN;
-}
-
-int GaugeGrowth(int32_t value, int32_t maximum) {
-    if (maximum <= 0) return -GAUGE_WIDTH;
-    const int64_t v = std::clamp<int64_t>(value, 0, maximum);
-    return static_cast<int>(v * GAUGE_WIDTH / maximum - GAUGE_WIDTH);
-}
-
 void QueueGauges(const CUnit& a, int x, int y) {
     if (BattleUi == nullptr || BattleUi->HoldTimer <= GAUGE_HOLD_MS) return;
     PushDrawItem(BLIT_PLAIN, 830, x, y - 57, MARKER_CELL + static_cast<int>(AnimPhase), &EtcSheet);
@@ -457,25 +339,15 @@ void DrawAlly(const CUnit& a) {
     if (cell < 0) return;
     cell += CELLS_PER_FACING * (a.Facing - 1);
     CSpriteSheet* sheet = a.Sheet;
-    const SpriteCell* c = CellOf(sheet, cell);
-    if (c == nullptr) return;
-    const CBack& map = *BattleMap;
-    const int left = static_cast<int>(a.X - c->AnchorX - map.CameraX);
-    const int top = static_cast<int>(a.Y - c->AnchorY - a.Height - map.CameraY);
-    const int right = left + c->Width, bottom = top + c->Height;
-    if (left >= VIEW_WIDTH || top >= VIEW_HEIGHT || right <= 0 || bottom <= 0) return;
-    const int ax = left + c->AnchorX, ay = top + c->AnchorY;
-    PushDrawItem(BodyMode(a), ay, ax, ay, cell, sheet);
+    const SpriteCell* c = SheetCell(sheet, cell);
+    BodyPlace at;
+    if (c == nullptr || !PlaceBody(*c, a.X, a.Y, a.Height, at)) return;
+    const int ax = at.anchorX, ay = at.anchorY;
+    PushDrawItem(BodyBlitMode(a.Column, a.Row, a.State == UNIT_CASTING, a.State == UNIT_WALKING), ay, ax, ay, cell,
+                 sheet);
     QueueGauges(a, ax, ay);
-    DrawMapMarker(a.Type, static_cast<int>(a.Y), plat::Rect{ax, ay, right, bottom}, 13);
-    static constexpr int STATUS_CELLS[5] = {0, 16, 22, 28, 34};
-    if (a.Status >= STATUS_POISON && a.Status <= STATUS_PETRIFIED) {
-        const int icon = static_cast<int>(a.StatusPhase) + STATUS_CELLS[a.Status];
-        if (icon >= 16 && icon <= 39) {
-            const int sx = static_cast<int>(a.X - map.CameraX), sy = static_cast<int>(a.Y - a.Height - map.CameraY);
-            PushDrawItem(BLIT_PLAIN, sy + 50, sx, sy, icon, &EmotionSheet);
-        }
-    }
+    DrawMapMarker(a.Type, static_cast<int>(a.Y), plat::Rect{ax, ay, at.right, at.bottom}, 13);
+    QueueStatusIcon(a.Status, a.StatusPhase, a.X, a.Y, a.Height);
 }
 
 }  // namespace
@@ -486,7 +358,7 @@ void CNpcList::Update() {
     for (CUnit* a = Allies.First(); a != nullptr;) {
         CUnit* next = Allies.After(a);
         AdvanceFrame(*a);
-        const Crossing crossing = Walk(*a);
+        const Crossing crossing = WalkStep(*a);
         if (StepState(*this, *a)) {
             a = next;
             continue;

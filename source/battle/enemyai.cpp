@@ -23,6 +23,7 @@
 #include "game/fixed_tables.h"
 #include "battle/lists.h"
 #include "battle/magic.h"
+#include "battle/npcsteps.h"
 #include "battle/scene.h"
 #include "battle/state.h"
 #include "game/tables.h"
@@ -35,17 +36,13 @@ constexpr int GOAL = 100;                 // the approach's reach that means the
 constexpr int ACTION_SUPER_MOVE = 2;      // action code of a planned super move
 constexpr int LOW_MP_PERCENT = 25;
 constexpr int LOW_HP_PERCENT = 33;
-constexpr int WALK_EXTRA_POINTS = 5;      // a detour may cost this much more than SP
-constexpr size_t MAX_TAKEN_OUT = 79;      // cells a walk takes out of the way at most
 constexpr int64_t NO_SCORE = INT64_MAX;
 constexpr int64_t STRIKE_START = 2000000000;
 constexpr int STRIKE_BONUS = 200;         // for the unit that struck the enemy last
 constexpr int FLIGHT_START = 200000;
 constexpr int HEALER_START = 200000;
-constexpr int HEALER_CELL_START = 20000;
 constexpr int CONFUSED_START = 100000;
 constexpr int CONFUSED_ATTACK_START = 2000000;
-constexpr uint8_t OCCUPIED = 10;
 
 CBack& Map() { return *BattleMap; }
 CEnemyList& List() { return *EnemyList; }
@@ -55,22 +52,9 @@ bool NoMelee(const CEnemy& e) { return CharType(e.Type).noMelee != 0; }
 int RangeClass(const CEnemy& e) { return CharType(e.Type).rangeClass; }
 bool OwnCell(const CEnemy& e, int column, int row) { return e.Column == column && e.Row == row; }
 bool FrozenOrPetrified(const CUnit& u) { return u.Status == STATUS_FROZEN || u.Status == STATUS_PETRIFIED; }
-int Manhattan(int c0, int r0, int c1, int r1) { return std::abs(c0 - c1) + std::abs(r0 - r1); }
-int64_t Squared(int dc, int dr) { return int64_t(dc) * dc + int64_t(dr) * dr; }
-
-// A record with a maximum of 0 or less counts as full: nothing divides by it.
-int64_t Percent(int64_t value, int64_t maximum) { return maximum > 0 ? value * 100 / maximum : 100; }
 bool FullHp(const CEnemy& e) { return e.Hp >= e.MaxHp; }
 
 void EndTurn() { List().Current = nullptr; }
-
-template <class F>
-void ForEachPcThenAlly(F f) {
-    if (PcList != nullptr)
-        for (CUnit* u = PcList->Units.First(); u != nullptr; u = PcList->Units.After(u)) f(*u);
-    if (NpcList != nullptr)
-        for (CUnit* u = NpcList->Allies.First(); u != nullptr; u = NpcList->Allies.After(u)) f(*u);
-}
 
 int UnitCount() {
     int n = 0;
@@ -104,24 +88,6 @@ bool LowMp(const CEnemy& e) { return Percent(e.Mp, e.MaxMp) < LOW_MP_PERCENT; }
 
 int Cast(CEnemy& e, int slot) { return SpellEffect != nullptr ? SpellEffect->ChooseTargetForEnemy(&e, slot) : 0; }
 
-// The route's next code, taken off its end (the route runs from the target
-// back); 0 when it is used up.
-int TakeRouteCode() {
-    CBack& map = Map();
-    if (map.RouteLength == 0 || map.RouteLength > ROUTE_BUFFER_SIZE) return 0;
-    return map.RouteBuffer[--map.RouteLength];
-}
-
-void StepCell(int code, int& column, int& row) {
-    switch (code) {
-        case ROUTE_UP: --row; break;
-        case ROUTE_DOWN: ++row; break;
-        case ROUTE_LEFT: --column; break;
-        case ROUTE_RIGHT: ++column; break;
-        default: break;
-    }
-}
-
 void StartMoving(CEnemy& e, int facing, uint8_t state) {
     e.Facing = static_cast<int8_t>(facing);
     e.State = state;
@@ -149,48 +115,7 @@ Choice ApproachTarget(const CEnemy& e, int64_t floor) {
     return best;
 }
 
-// Cells at distance `ring` around the target, scored from the enemy: the
-// squared distance, eight times that on another unit's cell.
-template <class F>
-void ForEachRingCell(const CEnemy& e, int tc, int tr, int ring, F f) {
-    const CellGrid<uint8_t>& terrain = Map().TerrainTable;
-    for (int r = tr - ring; r <= tr + ring; ++r) {
-        for (int c = tc - ring; c <= tc + ring; ++c) {
-            if (Manhattan(c, r, tc, tr) != ring || !terrain.Contains(c, r)) continue;
-            const uint8_t value = terrain.Get(c, r);
-            if (value == 0) continue;
-            if (RangeClass(e) == 2 && c != tc && r != tr) continue;
-            int64_t score = Squared(c - e.Column, r - e.Row);
-            if (value >= OCCUPIED && !OwnCell(e, c, r)) score *= 8;
-            f(c, r, score);
-        }
-    }
-}
-
-// The nearest ring that holds a cell decides; without any the target's own
-// cell is the destination.
-void RingDestination(const CEnemy& e, int tc, int tr, int reach, int& dc, int& dr) {
-    dc = tc;
-    dr = tr;
-    for (int ring = reach; ring >= 1; --ring) {
-        int64_t best = NO_SCORE;
-        ForEachRingCell(e, tc, tr, ring, [&](int c, int r, int64_t score) {
-            if (score < best) {
-                best = score;
-                dc = c;
-                dr = r;
-            }
-        });
-        if (best != NO_SCORE) return;
-    }
-}
-
 // --- walking and flying ---------------------------------------------------
-
-struct TakenOut {
-    int column, row;
-    uint8_t value;
-};
 
 void TraceWalk(const CEnemy& e, int dc, int dr) {
     CBack& map = Map();
@@ -199,63 +124,10 @@ void TraceWalk(const CEnemy& e, int dc, int dr) {
     map.TraceRoute(dc, dr);
 }
 
-// Follows the traced route with SP + 5 points. A unit standing on the way
-// (not on the destination) is taken out of the map and the way traced again,
-// so that the enemy walks around the units it can get past. True when a
-// step was paid for.
-bool FollowRoute(const CEnemy& e, int dc, int dr, std::vector<TakenOut>& taken, bool& retrace) {
-    CBack& map = Map();
-    retrace = false;
-    int budget = e.Sp + WALK_EXTRA_POINTS;
-    int c = e.Column, r = e.Row;
-    bool spent = false;
-    for (uint32_t i = std::min<uint32_t>(map.RouteLength, ROUTE_BUFFER_SIZE); i > 0; --i) {
-        const int code = map.RouteBuffer[i - 1];
-        if (code == ROUTE_NONE) break;
-        StepCell(code, c, r);
-        const uint8_t value = map.TerrainTable.Get(c, r);
-        if ((c != dc || r != dr) && value >= OCCUPIED) {
-            if (taken.size() < MAX_TAKEN_OUT) {
-                taken.push_back({c, r, value});
-                map.TerrainTable.Set(c, r, 0);
-                retrace = true;
-            }
-            break;
-        }
-        budget -= value % 10;
-        spent = true;
-        if (budget < 0) break;
-    }
-    return spent;
-}
-
 // A walker's walk toward (dc, dr); 1 when its first step is taken.
 int WalkTo(CEnemy& e, int dc, int dr) {
-    CBack& map = Map();
-    std::vector<TakenOut> taken;
-    bool spent = false, retrace = true;
-    while (retrace) {
-        TraceWalk(e, dc, dr);
-        spent = FollowRoute(e, dc, dr, taken, retrace);
-    }
-    // Nothing spent: the way is shut by the last unit taken out; walking up
-    // to it is better than not walking at all.
-    if (!spent && !taken.empty()) {
-        map.TerrainTable.Set(taken.back().column, taken.back().row, taken.back().value);
-        taken.pop_back();
-    }
-    TraceWalk(e, dc, dr);
-    for (const TakenOut& t : taken) map.TerrainTable.Set(t.column, t.row, t.value);
-
-    const int code = TakeRouteCode();
-    if (code < ROUTE_UP || code > ROUTE_RIGHT) return 0;
-    int c = e.Column, r = e.Row;
-    StepCell(code, c, r);
-    const uint8_t value = map.TerrainTable.Get(c, r);
-    if (value >= OCCUPIED) return 0;
-    e.DestColumn = dc;
-    e.DestRow = dr;
-    e.MovePointsUsed += value;
+    int code = 0;
+    if (!FirstStepTo(e, dc, dr, [&] { TraceWalk(e, dc, dr); }, code)) return 0;
     StartMoving(e, code, ENEMY_WALKING);
     return 1;
 }
@@ -501,23 +373,8 @@ int HealerApproach(CEnemy& e, int reach) {
         }
     }
     if (hurt == nullptr) return 0;
-    const CellGrid<uint8_t>& terrain = Map().TerrainTable;
-    int64_t best = HEALER_CELL_START;
     int dc = -1, dr = -1;
-    const int top = std::max(hurt->Row - reach, 0), bottom = std::min(hurt->Row + reach, terrain.Rows() - 1);
-    const int left = std::max(hurt->Column - reach, 0), right = std::min(hurt->Column + reach, terrain.Columns() - 1);
-    for (int r = top; r <= bottom; ++r) {
-        for (int c = left; c <= right; ++c) {
-            if (terrain.Get(c, r) == 0) continue;
-            const int64_t d = Squared(c - e.Column, r - e.Row);
-            if (d < best) {
-                best = d;
-                dc = c;
-                dr = r;
-            }
-        }
-    }
-    if (dc < 0 || OwnCell(e, dc, dr)) return 0;
+    if (!NearestCellWithin(e, hurt->Column, hurt->Row, reach, dc, dr)) return 0;
     return WalkTo(e, dc, dr);
 }
 

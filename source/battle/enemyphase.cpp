@@ -20,6 +20,7 @@
 #include "game/fixed_tables.h"
 #include "battle/lists.h"
 #include "battle/magic.h"
+#include "battle/npcsteps.h"
 #include "battle/number.h"
 #include "battle/outcome.h"
 #include "battle/scene.h"
@@ -29,7 +30,6 @@
 #include "battle/unitsprites.h"
 #include "graphics/numbered.h"
 #include "graphics/resident.h"
-#include "shell/input.h"
 #include "shell/tasks.h"
 
 namespace {
@@ -37,21 +37,13 @@ namespace {
 constexpr double ACTION_FRAME_RATE = 0.008;  // frames per ms of blows and super moves
 constexpr uint32_t LONG_FRAME_MS = 100;
 constexpr double LONG_FRAME_STEP = 0.8;
-constexpr double FLIGHT_HEIGHT = 40.0;
-constexpr double CLIMB_RATE = 0.1;
-constexpr double FAST_CLIMB_RATE = 0.3;
-constexpr double STATUS_PHASE_RATE = 0.007;
 constexpr int PAUSE_MS = 2000;
-constexpr int SE_SPELL_HIT = 18;
 constexpr int SE_CAST = 44;
 constexpr int SE_SUPER_MOVE_HIT = 8;
 constexpr uint8_t OCCUPIED = 10;
 constexpr int CELLS_PER_FACING = 15;
 constexpr int CLOSE_UP_RING_WIDTH = 142;
 constexpr int CLOSE_UP_RING_HEIGHT = 85;
-
-bool CtrlHeld() { return KeyDown(DIK_LCONTROL) || KeyDown(DIK_RCONTROL); }
-int32_t Ms() { return static_cast<int32_t>(std::min<uint32_t>(LastFrameMs, INT32_MAX)); }
 
 bool PlaysAction(uint8_t state) {
     return state == ENEMY_ATTACKING || state == ENEMY_COUNTER || state == ENEMY_SUPER_MOVE ||
@@ -66,9 +58,6 @@ void AdvanceFrame(CEnemy& e) {
     else e.Frame += LastFrameMs * e.IdleSpeed;
 }
 
-double CellX(int column) { return column * CELL_WIDTH + 28; }
-double CellY(int row) { return row * CELL_HEIGHT + 29; }
-
 void Vacate(int column, int row) {
     CellGrid<uint8_t>& terrain = BattleMap->TerrainTable;
     const uint8_t value = terrain.Get(column, row);
@@ -78,42 +67,6 @@ void Vacate(int column, int row) {
 void Occupy(int column, int row) {
     CellGrid<uint8_t>& terrain = BattleMap->TerrainTable;
     terrain.Set(column, row, static_cast<uint8_t>(terrain.Get(column, row) + OCCUPIED));
-}
-
-struct Crossing {
-    bool crossed = false;
-    int column = 0, row = 0;  // the cell left
-};
-
-// Moves a walking enemy; it enters the next cell once past the next cell's
-// centre line (one cell at most per frame).
-Crossing Walk(CEnemy& e) {
-    Crossing crossing;
-    if (e.Vx == 0.0 && e.Vy == 0.0) return crossing;
-    const double factor = CtrlHeld() ? 5.0 : 3.0;
-    e.X += LastFrameMs * e.Vx * factor;
-    e.Y += LastFrameMs * e.Vy * factor;
-    crossing.column = e.Column;
-    crossing.row = e.Row;
-    if (e.Vx < 0 && (e.X - 28) / CELL_WIDTH <= e.Column - 1) {
-        e.X = CellX(--e.Column);
-    } else if (e.Vx > 0 && (e.X - 28) / CELL_WIDTH >= e.Column + 1) {
-        e.X = CellX(++e.Column);
-    } else if (e.Vy < 0 && (e.Y - 29) / CELL_HEIGHT <= e.Row - 1) {
-        e.Y = CellY(--e.Row);
-    } else if (e.Vy > 0 && (e.Y - 29) / CELL_HEIGHT >= e.Row + 1) {
-        e.Y = CellY(++e.Row);
-    } else {
-        return crossing;
-    }
-    crossing.crossed = true;
-    return crossing;
-}
-
-int TakeRouteCode() {
-    CBack& map = *BattleMap;
-    if (map.RouteLength == 0 || map.RouteLength > ROUTE_BUFFER_SIZE) return 0;
-    return map.RouteBuffer[--map.RouteLength];
 }
 
 void ClearCurrentIf(CEnemyList& list, const CEnemy& e) {
@@ -143,8 +96,8 @@ void EndWalk(CEnemyList& list, CEnemy& e) {
 }
 
 void AfterCrossing(CEnemyList& list, CEnemy& e, const Crossing& from) {
-    e.X = CellX(e.Column);
-    e.Y = CellY(e.Row);
+    e.X = CellFootX(e.Column);
+    e.Y = CellFootY(e.Row);
     Occupy(e.Column, e.Row);
     Vacate(from.column, from.row);
     const bool flies = CharType(e.Type).flies != 0;
@@ -165,12 +118,7 @@ void AfterCrossing(CEnemyList& list, CEnemy& e, const Crossing& from) {
     e.Facing = static_cast<int8_t>(facing);
     SetSpeedsFromFacing(e, facing);
     int c = e.Column, r = e.Row;
-    switch (facing) {
-        case FACE_UP: --r; break;
-        case FACE_DOWN: ++r; break;
-        case FACE_LEFT: --c; break;
-        default: ++c; break;
-    }
+    StepCell(facing, c, r);
     const uint8_t next = BattleMap->TerrainTable.Get(c, r);
     if (!flies && next >= OCCUPIED) {
         e.Vx = e.Vy = 0.0;
@@ -184,16 +132,7 @@ void AfterCrossing(CEnemyList& list, CEnemy& e, const Crossing& from) {
         return;
     }
     e.MovePointsUsed += flies ? 1 : next;
-    const CBack& map = *BattleMap;
-    if (e.X < map.CameraX || e.X > map.CameraX + VIEW_WIDTH || e.Y < map.CameraY || e.Y > map.CameraY + VIEW_HEIGHT)
-        GlideToEnemy(e);
-}
-
-void StrikePopupAndSound(const CEnemy& e, double targetX, double targetY) {
-    const CharTypeRow& type = CharType(e.Type);
-    if (type.rangeClass == 1) Services().Popup(targetX, targetY, e.Facing, type.hitEffect);
-    else Services().Popup(e.X, e.Y, e.Facing, type.hitEffect);
-    if (type.attackSe != 0) Services().PlaySe(type.attackSe);
+    if (OutsideView(e.X, e.Y)) GlideToEnemy(e);
 }
 
 // The blow of an attack or a counter-attack. A thrust (range class 2) at an
@@ -232,47 +171,16 @@ void StepShake(CEnemy& e) {
         e.State = ENEMY_BOSS_HIT;
         return;
     }
-    e.Frame = 0;
-    e.Timer += Ms();
-    const int i = e.StepIndex;
-    if (i < 0 || i + 1 >= HIT_SHAKE_VALUES || HIT_SHAKE_TABLE[i] == 0) {
-        e.Timer = 0;
-        e.StepIndex = 0;
+    if (ShakeStep(e, e.Timer, e.StepIndex, e.State == ENEMY_DODGING))
         e.State = e.State == ENEMY_HIT_THEN_COUNTER ? ENEMY_COUNTER : ENEMY_IDLE;
-        return;
-    }
-    if (e.Timer <= HIT_SHAKE_TABLE[i]) return;
-    if (i == 4) {
-        const int se = e.State == ENEMY_DODGING ? SE_SPELL_HIT : CharType(e.Type).hitSe;
-        if (se != 0) Services().PlaySe(se);
-    }
-    const int offset = HIT_SHAKE_TABLE[i + 1];
-    switch (e.ShakeDirection) {
-        case FACE_UP: e.Y += offset; break;
-        case FACE_DOWN: e.Y -= offset; break;
-        case FACE_LEFT: e.X += offset; break;
-        case FACE_RIGHT: e.X -= offset; break;
-        default: break;
-    }
-    e.StepIndex += 2;
 }
 
-double ClimbRate() { return CtrlHeld() || MouseRight != 0 ? FAST_CLIMB_RATE : CLIMB_RATE; }
-
 void StepTakeOff(CEnemy& e) {
-    e.Height += LastFrameMs * ClimbRate();
-    if (e.Frame >= 2.0) e.Frame = 0;
-    if (e.Height > FLIGHT_HEIGHT) {
-        e.Height = FLIGHT_HEIGHT;
-        e.State = ENEMY_WALKING;
-    }
+    if (ClimbStep(e)) e.State = ENEMY_WALKING;
 }
 
 void StepLanding(CEnemyList& list, CEnemy& e) {
-    e.Height -= LastFrameMs * ClimbRate();
-    if (e.Frame >= 2.0) e.Frame = 0;
-    if (e.Height < 0) {
-        e.Height = 0;
+    if (DescentStep(e)) {
         e.State = ENEMY_IDLE;
         AfterStop(list, e);
     }
@@ -290,7 +198,7 @@ void StepCasting(CEnemyList& list, CEnemy& e) {
 
 void StepPause(CEnemy& e) {
     e.Frame = 0;
-    e.Timer += Ms();
+    e.Timer += FrameMs();
     if (e.Timer > PAUSE_MS) {
         e.Timer = 0;
         e.State = ENEMY_IDLE;
@@ -436,14 +344,6 @@ bool StepState(CEnemyList& list, CEnemy& e) {
     return false;
 }
 
-void StepStatusPhase(CEnemy& e) {
-    e.StatusPhase += LastFrameMs * STATUS_PHASE_RATE;
-    const bool wraps = (e.Status == STATUS_POISON || e.Status == STATUS_FROZEN || e.Status == STATUS_PETRIFIED)
-                           ? e.StatusPhase >= 6.0
-                           : e.Status == STATUS_CONFUSION && e.StatusPhase >= 4.0;
-    if (wraps) e.StatusPhase = 0;
-}
-
 void StartTurn(CEnemyList& list, CEnemy& e) {
     list.Current = &e;
     e.Acted = 1;
@@ -457,11 +357,6 @@ void StartTurn(CEnemyList& list, CEnemy& e) {
 }
 
 // --- drawing -------------------------------------------------------------------
-
-const SpriteCell* CellOf(const CSpriteSheet* sheet, int cell) {
-    if (sheet == nullptr || cell < 0 || static_cast<uint32_t>(cell) >= sheet->CellCount()) return nullptr;
-    return &sheet->Cells[static_cast<size_t>(cell)];
-}
 
 // The cell of the body within its facing's 15, or -1 for nothing.
 int BodyCell(const CEnemy& e) {
@@ -488,48 +383,25 @@ int BodyCell(const CEnemy& e) {
     }
 }
 
-int BodyMode(const CEnemy& e) {
-    if (e.State == ENEMY_CASTING) return BLIT_BLINK;
-    const uint8_t translucency = BattleMap->TranslucencyTable.Get(e.Column, e.Row);
-    if (translucency >= 3 || (translucency >= 2 && e.State == ENEMY_WALKING)) return BLIT_TRANSLUCENT;
-    return BLIT_PLAIN;
-}
-
-int GaugeGrowth(int32_t value, int32_t maximum) {
-    if (maximum <= 0) return -24;
-    const int64_t v = std::clamp<int64_t>(value, 0, maximum);
-    return static_cast<int>(v * 24 / maximum - 24);
-}
-
 void DrawEnemy(CEnemy& e) {
     int cell = BodyCell(e);
     if (cell < 0) return;
     if (BossRow(e.Type) < 0) cell += CELLS_PER_FACING * (e.Facing - 1);
     CSpriteSheet* sheet = UnitSprite(e.Type);
-    const SpriteCell* c = CellOf(sheet, cell);
-    if (c == nullptr) return;
-    const CBack& map = *BattleMap;
-    const int left = static_cast<int>(e.X - c->AnchorX - map.CameraX);
-    const int top = static_cast<int>(e.Y - c->AnchorY - e.Height - map.CameraY);
-    const int right = left + c->Width, bottom = top + c->Height;
-    if (left >= VIEW_WIDTH || top >= VIEW_HEIGHT || right <= 0 || bottom <= 0) return;
-    const int ax = left + c->AnchorX, ay = top + c->AnchorY;
-    PushDrawItem(BodyMode(e), ay, ax, ay, cell, sheet);
+    const SpriteCell* c = SheetCell(sheet, cell);
+    BodyPlace at;
+    if (c == nullptr || !PlaceBody(*c, e.X, e.Y, e.Height, at)) return;
+    const int ax = at.anchorX, ay = at.anchorY;
+    PushDrawItem(BodyBlitMode(e.Column, e.Row, e.State == ENEMY_CASTING, e.State == ENEMY_WALKING), ay, ax, ay, cell,
+                 sheet);
     if (CloseUpState == CLOSE_UP_CENTRING && e.State == ENEMY_SUPER_MOVE_WAIT) {
         const int rx = std::max(ax, 0), ry = std::max(ay, 0);
         if (rx < VIEW_WIDTH && ry < VIEW_HEIGHT && rx + CLOSE_UP_RING_WIDTH > 0 && ry + CLOSE_UP_RING_HEIGHT > 0)
             PushDrawItem(BLIT_ADDITIVE, 0, rx, ry, static_cast<int>(CloseUp.Timer), &CircleSheet);
     }
     QueueEnemyGauges(e, ax, ay, true);
-    DrawMapMarker(e.Type, static_cast<int>(e.Y), plat::Rect{ax, ay, right, bottom}, 13);
-    static constexpr int STATUS_CELLS[5] = {0, 16, 22, 28, 34};
-    if (e.Status >= STATUS_POISON && e.Status <= STATUS_PETRIFIED) {
-        const int icon = static_cast<int>(e.StatusPhase) + STATUS_CELLS[e.Status];
-        if (icon >= 16 && icon <= 39) {
-            const int sx = static_cast<int>(e.X - map.CameraX), sy = static_cast<int>(e.Y - e.Height - map.CameraY);
-            PushDrawItem(BLIT_PLAIN, sy + 50, sx, sy, icon, &EmotionSheet);
-        }
-    }
+    DrawMapMarker(e.Type, static_cast<int>(e.Y), plat::Rect{ax, ay, at.right, at.bottom}, 13);
+    QueueStatusIcon(e.Status, e.StatusPhase, e.X, e.Y, e.Height);
 }
 
 }  // namespace
@@ -579,7 +451,7 @@ void CEnemyList::Update() {
     for (CEnemy* e = Enemies.First(); e != nullptr;) {
         CEnemy* next = Enemies.After(e);
         AdvanceFrame(*e);
-        const Crossing crossing = Walk(*e);
+        const Crossing crossing = WalkStep(*e);
         if (StepState(*this, *e)) {
             e = next;
             continue;
@@ -617,7 +489,7 @@ void CEnemyList::DrawSuperMoveFrame(const CEnemy& enemy) {
     if (PcList == nullptr || BattleMap == nullptr) return;
     CSpriteSheet* sheet = PcList->SuperMoveSheet.get();
     const int cell = static_cast<int>(enemy.Frame);
-    const SpriteCell* c = CellOf(sheet, cell);
+    const SpriteCell* c = SheetCell(sheet, cell);
     if (c == nullptr) return;
     const int x = static_cast<int>(enemy.X - BattleMap->CameraX), y = static_cast<int>(enemy.Y - BattleMap->CameraY);
     const int left = x - c->AnchorX, top = y - c->AnchorY;
