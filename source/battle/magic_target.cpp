@@ -13,6 +13,7 @@
 #include "battle/enemyai.h"
 #include "battle/lists.h"
 #include "battle/magic.h"
+#include "battle/npcsteps.h"
 #include "battle/scene.h"
 #include "battle/state.h"
 #include "battle/unit.h"
@@ -52,13 +53,6 @@ uint32_t Pixels(const A& a, const B& b) {
     return d < double(std::numeric_limits<uint32_t>::max()) ? static_cast<uint32_t>(d) : std::numeric_limits<uint32_t>::max();
 }
 
-template <class F>
-void ForEachPcThenAlly(F f) {
-    if (PcList != nullptr)
-        for (CUnit* u = PcList->Units.First(); u != nullptr; u = PcList->Units.After(u)) f(*u);
-    if (NpcList != nullptr)
-        for (CUnit* u = NpcList->Allies.First(); u != nullptr; u = NpcList->Allies.After(u)) f(*u);
-}
 
 int CellZeroHeight(const CSpriteSheet* sheet) {
     return sheet != nullptr && sheet->CellCount() > 0 ? sheet->Cells[0].Height : 0;

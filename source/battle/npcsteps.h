@@ -43,6 +43,8 @@ inline int64_t Squared(int dc, int dr) { return int64_t(dc) * dc + int64_t(dr) *
 // A record with a maximum of 0 or less counts as full: nothing divides by it.
 inline int64_t Percent(int64_t value, int64_t maximum) { return maximum > 0 ? value * 100 / maximum : 100; }
 
+// Every player character, then every ally: the units the enemies take for
+// their foes.
 template <class F>
 void ForEachPcThenAlly(F f) {
     if (PcList != nullptr)
