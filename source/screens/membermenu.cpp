@@ -38,9 +38,11 @@ const MenuSheetRow MEMBER_MENU_SHEETS[] = {
 
 uint8_t State(int partyIndex) { return StageState.MemberState(MemberIdOf(partyIndex)); }
 
-bool Selectable(const CMemberPages&, int k) { return State(k) != MEMBER_ABSENT; }
+}  // namespace
 
-int Overlay(const CMemberPages&, int k) {
+bool MemberMenuSelectable(const CMemberPages&, int k) { return State(k) != MEMBER_ABSENT; }
+
+int MemberMenuOverlay(const CMemberPages&, int k) {
     switch (State(k)) {
         case MEMBER_AVAILABLE: return 1;
         case MEMBER_IN_PARTY: return 0;
@@ -48,7 +50,11 @@ int Overlay(const CMemberPages&, int k) {
     }
 }
 
-bool Receives(const CMemberPages&, int k) { return State(k) == MEMBER_AVAILABLE || State(k) == MEMBER_IN_PARTY; }
+bool MemberMenuReceives(const CMemberPages&, int k) {
+    return State(k) == MEMBER_AVAILABLE || State(k) == MEMBER_IN_PARTY;
+}
+
+namespace {
 
 void DrawTab(CMemberPages& m, CDDS7& dest, int k, int row) {
     if (k == BACK_TAB) {
@@ -86,9 +92,9 @@ const MemberScreenKind MEMBER_MENU_TABLE = {
     {nullptr, DrawMemberStatus, DrawMemberEquip, DrawMemberItems, nullptr},
     WaitClickToReturn,
     ChooseGiveTarget,
-    Selectable,
-    Overlay,
-    Receives,
+    MemberMenuSelectable,
+    MemberMenuOverlay,
+    MemberMenuReceives,
     EquipFromSlot,
     nullptr,
     DrawTab,

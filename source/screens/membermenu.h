@@ -13,6 +13,13 @@ struct CMemberMenu : CMemberPages {};
 extern const HitRect MEMBER_MENU_TABS[4];
 extern const MemberScreenKind MEMBER_MENU_TABLE;
 
+// The member icons between battles, which the shops share: any member
+// present may be chosen and may receive a gift; the overlay shows who is
+// in the sortie party.
+bool MemberMenuSelectable(const CMemberPages& menu, int partyIndex);
+int MemberMenuOverlay(const CMemberPages& menu, int partyIndex);
+bool MemberMenuReceives(const CMemberPages& menu, int partyIndex);
+
 // Reuses `previous` (a page or member change) or makes a new object with
 // its sixteen sheets; null when a sheet cannot be loaded.
 CMemberMenu* CreateMemberMenu(CMemberMenu* previous);

@@ -34,12 +34,7 @@ constexpr int MONEY_X = 101, MONEY_Y = 368, MONEY_PLACES = 7;
 
 bool HoldsItem(const CMemberPages& m, int slot) { return slot >= 0 && slot < EQUIPMENT_SLOTS && m.EquipIds[slot] >= 0; }
 
-// The slot a worn or carried kind names, or -1.
-int SlotOf(int kind, int index) {
-    if (kind == KIND_WORN && index >= 0 && index < WORN_SLOT_COUNT) return index;
-    if (kind == KIND_CARRIED && index >= 0 && index < CARRIED_SLOT_COUNT) return FIRST_CARRIED_SLOT + index;
-    return -1;
-}
+int SlotOf(int kind, int index) { return SlotOfKind(kind, index); }
 
 // The pressed slot, else the hovered one, or -1.
 int ShownSlot(const CMemberPages& m) {
@@ -54,13 +49,7 @@ void BackToInput(CTask* task, const CMemberPages& m) {
     task->Next = nullptr;
 }
 
-int32_t Refuse(CTask* task, CMemberPages& m, int notice) {
-    PlayRefusalSound();
-    m.NoticeKind = notice;
-    task->Routine = m.Kind->WaitClick;
-    task->Next = InputOf(m);
-    return 1;
-}
+int32_t Refuse(CTask* task, CMemberPages& m, int notice) { return RefuseWithNotice(task, m, notice); }
 
 // After a command: the texts and statistics anew, hover and press cleared.
 int32_t FinishChange(CTask* task, CMemberPages& m) {
@@ -76,11 +65,6 @@ void Changed(CMemberPages& m, int partyIndex) {
     if (m.Kind->Changed) m.Kind->Changed(m, partyIndex);
 }
 
-void Press(CMemberPages& m, int kind, int index) {
-    m.PressedKind = kind;
-    m.PressedIndex = index;
-    m.Press.Start(DOUBLE_CLICK_MS, 1, 0);
-}
 
 void DrawStatusContents(CMemberPages& m) {
     CDDS7& dest = m.Page;
@@ -119,6 +103,20 @@ void DrawTabRow(CMemberPages& m) {
 }
 
 }  // namespace
+
+int SlotOfKind(int kind, int index) {
+    if (kind == KIND_WORN && index >= 0 && index < WORN_SLOT_COUNT) return index;
+    if (kind == KIND_CARRIED && index >= 0 && index < CARRIED_SLOT_COUNT) return FIRST_CARRIED_SLOT + index;
+    return -1;
+}
+
+int32_t RefuseWithNotice(CTask* task, CMemberPages& m, int notice) {
+    PlayRefusalSound();
+    m.NoticeKind = notice;
+    task->Routine = m.Kind->WaitClick;
+    task->Next = InputOf(m);
+    return 1;
+}
 
 const HitRect MEMBER_ICON_RECTS[MEMBER_ICON_COUNT] = {
     Row(13, 405, 78, 480),   Row(68, 405, 133, 480),  Row(123, 405, 188, 480), Row(178, 405, 243, 480),
@@ -173,6 +171,12 @@ void ResetMemberPages(CMemberPages& m) {
     m.Press.Start(0, 0, 0);
     m.Pulse.Start(PULSE_MS, 1, 3);
     ComputeMemberStats(m);
+}
+
+void PressElement(CMemberPages& m, int kind, int index) {
+    m.PressedKind = kind;
+    m.PressedIndex = index;
+    m.Press.Start(DOUBLE_CLICK_MS, 1, 0);
 }
 
 void ClearHoverAndPress(CMemberPages& m) {
@@ -267,20 +271,11 @@ bool HoverTabsAndIcons(CMemberPages& m, const CTask* task) {
 }
 
 void HoverEquipParts(CMemberPages& m, const CTask* task) {
+    if (HoverEquipSlots(m, task)) return;
     const bool pressed = m.PressedKind != KIND_NONE;
-    const int worn = HitTestRects(WORN_SLOT_RECTS, WORN_SLOT_COUNT, task->CursorX, task->CursorY);
-    if (worn >= 0 && (pressed || HoldsItem(m, worn))) {
-        m.HoverKind = KIND_WORN;
-        m.HoverIndex = worn;
-        return;
-    }
-    const int carried = HitTestRects(CARRIED_SLOT_RECTS, CARRIED_SLOT_COUNT, task->CursorX, task->CursorY);
-    if (carried >= 0 && (pressed || HoldsItem(m, FIRST_CARRIED_SLOT + carried))) {
-        m.HoverKind = KIND_CARRIED;
-        m.HoverIndex = carried;
-        return;
-    }
-    if (worn >= 0 || carried >= 0 || !pressed) return;
+    const bool onSlot = HitTestRects(WORN_SLOT_RECTS, WORN_SLOT_COUNT, task->CursorX, task->CursorY) >= 0 ||
+                        HitTestRects(CARRIED_SLOT_RECTS, CARRIED_SLOT_COUNT, task->CursorX, task->CursorY) >= 0;
+    if (onSlot || !pressed) return;
     const int command = HitTestRects(COMMAND_BUTTON_RECTS, COMMAND_COUNT, task->CursorX, task->CursorY);
     if (command < 0) return;
     if (command == COMMAND_EQUIP && m.PressedKind == KIND_WORN) return;
@@ -293,7 +288,26 @@ bool ListArrowPastEnd(const CMemberPages& m, int arrow) {
     return arrow == 0 ? m.ListPage <= 0 : m.ListPage >= CONSUMABLE_PAGE_COUNT - 1;
 }
 
-void HoverItemParts(CMemberPages& m, const CTask* task) {
+}  // namespace
+
+bool HoverEquipSlots(CMemberPages& m, const CTask* task) {
+    const bool pressed = m.PressedKind != KIND_NONE;
+    const int worn = HitTestRects(WORN_SLOT_RECTS, WORN_SLOT_COUNT, task->CursorX, task->CursorY);
+    if (worn >= 0 && (pressed || HoldsItem(m, worn))) {
+        m.HoverKind = KIND_WORN;
+        m.HoverIndex = worn;
+        return true;
+    }
+    const int carried = HitTestRects(CARRIED_SLOT_RECTS, CARRIED_SLOT_COUNT, task->CursorX, task->CursorY);
+    if (carried >= 0 && (pressed || HoldsItem(m, FIRST_CARRIED_SLOT + carried))) {
+        m.HoverKind = KIND_CARRIED;
+        m.HoverIndex = carried;
+        return true;
+    }
+    return false;
+}
+
+void HoverMemberItemParts(CMemberPages& m, const CTask* task) {
     const int arrow = HitTestRects(LIST_ARROW_RECTS, 2, task->CursorX, task->CursorY);
     if (arrow >= 0) {
         if (!ListArrowPastEnd(m, arrow)) {
@@ -317,6 +331,8 @@ void HoverItemParts(CMemberPages& m, const CTask* task) {
         m.HoverIndex = spell;
     }
 }
+
+namespace {
 
 // A click on a tab or a member icon; false for anything else.
 bool ClickTabOrIcon(CTask* task, CMemberPages& m, int32_t& result) {
@@ -353,7 +369,7 @@ int32_t MemberPagesStatusInput(CTask* task) {
 int32_t MemberPagesItemsInput(CTask* task) {
     CMemberPages& m = *Pages(task);
     AdvanceMemberTimers(m);
-    if (!HoverTabsAndIcons(m, task)) HoverItemParts(m, task);
+    if (!HoverTabsAndIcons(m, task)) HoverMemberItemParts(m, task);
     int32_t result = 1;
     if (LeftClicked() && m.HoverIndex >= 0) {
         if (ClickTabOrIcon(task, m, result)) return result;
@@ -380,31 +396,35 @@ int32_t MemberPagesEquipInput(CTask* task) {
     if (LeftClicked() && m.HoverIndex >= 0) {
         if (ClickTabOrIcon(task, m, result)) return result;
         PlayDecideSound();
-        const bool doubleClick = m.Press.Running();
-        switch (m.HoverKind) {
-            case KIND_WORN:
-                if (m.PressedKind == KIND_CARRIED) return PagesEquipToSlot(task);
-                if (!doubleClick) {
-                    Press(m, KIND_WORN, m.HoverIndex);
-                    return 1;
-                }
-                return PagesItemCommand(task, COMMAND_TAKE_OFF);
-            case KIND_CARRIED:
-                if (m.PressedKind == KIND_WORN) return PagesDropOnSlot(task);
-                if (!doubleClick) {
-                    Press(m, KIND_CARRIED, m.HoverIndex);
-                    return 1;
-                }
-                return PagesItemCommand(task, COMMAND_EQUIP);
-            case KIND_COMMAND: return PagesItemCommand(task, m.HoverIndex);
-            default: return 1;
-        }
+        if (m.HoverKind == KIND_COMMAND) return PagesItemCommand(task, m.HoverIndex);
+        return ClickEquipSlot(task, m);
     }
     if (RightClicked()) {
         if (m.PressedKind == KIND_NONE) return RightClickBack(task, m);
         ClearHoverAndPress(m);
     }
     return 1;
+}
+
+int32_t ClickEquipSlot(CTask* task, CMemberPages& m) {
+    const bool doubleClick = m.Press.Running();
+    switch (m.HoverKind) {
+        case KIND_WORN:
+            if (m.PressedKind == KIND_CARRIED) return PagesEquipToSlot(task);
+            if (!doubleClick) {
+                PressElement(m, KIND_WORN, m.HoverIndex);
+                return 1;
+            }
+            return PagesItemCommand(task, COMMAND_TAKE_OFF);
+        case KIND_CARRIED:
+            if (m.PressedKind == KIND_WORN) return PagesDropOnSlot(task);
+            if (!doubleClick) {
+                PressElement(m, KIND_CARRIED, m.HoverIndex);
+                return 1;
+            }
+            return PagesItemCommand(task, COMMAND_EQUIP);
+        default: return 1;
+    }
 }
 
 int32_t PagesEquipToSlot(CTask* task) {
@@ -519,9 +539,21 @@ void DrawMemberPageBase(CMemberPages& m) {
         const int slot = ShownSlot(m);
         if (slot >= 0) blinkItem = EquipmentAt(m.Member, slot);
     }
+    DrawMemberIcons(m, WearersOf(blinkItem));
+}
+
+uint32_t WearersOf(int32_t item) {
+    if (item <= 0) return 0;
+    uint32_t mask = 0;
+    for (int k = 0; k < MEMBER_ICON_COUNT; ++k)
+        if (Item(item).Equippable(k)) mask |= 1u << k;
+    return mask;
+}
+
+void DrawMemberIcons(CMemberPages& m, uint32_t blinking) {
     const int blink = std::clamp(m.Pulse.Integer(), 1, 2);
     for (int k = 0; k < MEMBER_ICON_COUNT; ++k) {
-        const int column = blinkItem != 0 && Item(blinkItem).Equippable(k) ? blink : 0;
+        const int column = (blinking >> k & 1) != 0 ? blink : 0;
         if (k == m.Member) {
             DrawPortraitCell(m.Sheets.Portraits, k);
             DrawMemberStateCell(m.Sheets.MemberFrames, k, 2, column);
@@ -535,8 +567,6 @@ void DrawMemberPageBase(CMemberPages& m) {
 
 void DrawMemberEquipParts(CMemberPages& m) {
     const int32_t* slots = EquipmentSlots[m.Member];
-    const int pressedSlot = SlotOf(m.PressedKind, m.PressedIndex);
-    const int hoveredSlot = SlotOf(m.HoverKind, m.HoverIndex);
     const int shown = ShownSlot(m);
     if (shown >= FIRST_CARRIED_SLOT && HoldsItem(m, shown)) {
         int32_t list[EQUIPMENT_SLOTS];
@@ -553,6 +583,20 @@ void DrawMemberEquipParts(CMemberPages& m) {
         if (!unavailable) column = m.HoverKind == KIND_COMMAND && m.HoverIndex == b ? 1 : 0;
         DrawListButton(ScreenSurface, m.Sheets.CommandButtons, b, column);
     }
+    DrawEquipNames(m);
+    if (shown >= 0 && HoldsItem(m, shown))
+        DrawItemDescription(m.EquipDescriptions[shown], m.EquipShortTexts[shown]);
+    if (m.NoticeKind >= 0) DrawLabelFrame(ScreenSurface, m.NoticeKind);
+}
+
+void DrawItemDescription(const CAlphaMask& description, const CAlphaMask& second) {
+    DrawShadowedText(ScreenSurface, description, 296, 187, LIST_PLAIN);
+    DrawShadowedTextColour(ScreenSurface, second, 296, 187 + static_cast<int>(description.Height), SHORT_TEXT_COLOUR);
+}
+
+void DrawEquipNames(CMemberPages& m) {
+    const int pressedSlot = SlotOf(m.PressedKind, m.PressedIndex);
+    const int hoveredSlot = SlotOf(m.HoverKind, m.HoverIndex);
     for (int slot = 0; slot < EQUIPMENT_SLOTS; ++slot) {
         if (!HoldsItem(m, slot)) continue;
         int state = LIST_PLAIN;
@@ -566,12 +610,6 @@ void DrawMemberEquipParts(CMemberPages& m) {
         const int y = slot < WORN_SLOT_COUNT ? 252 + 40 * slot : 272 + 21 * (slot - FIRST_CARRIED_SLOT);
         DrawShadowedText(ScreenSurface, m.EquipNames[slot], x, y, state);
     }
-    if (shown >= 0 && HoldsItem(m, shown)) {
-        DrawShadowedText(ScreenSurface, m.EquipDescriptions[shown], 296, 187, LIST_PLAIN);
-        DrawShadowedTextColour(ScreenSurface, m.EquipShortTexts[shown], 296,
-                               187 + static_cast<int>(m.EquipDescriptions[shown].Height), SHORT_TEXT_COLOUR);
-    }
-    if (m.NoticeKind >= 0) DrawLabelFrame(ScreenSurface, m.NoticeKind);
 }
 
 void DrawMemberItemParts(CMemberPages& m) {
@@ -579,14 +617,21 @@ void DrawMemberItemParts(CMemberPages& m) {
         const int row = ListArrowPastEnd(m, arrow) ? 3 : (m.HoverKind == KIND_ARROW && m.HoverIndex == arrow ? 1 : 0);
         DrawCellSmallButton(ScreenSurface, m.Sheets.ListArrows, 544, 30, arrow, row);
     }
+    const int pressedCell = m.PressedKind == KIND_CARRIED ? m.PressedIndex : -1;
+    const int hoveredCell = m.HoverKind == KIND_CARRIED ? m.HoverIndex : -1;
     for (int c = 0; c < CONSUMABLES_PER_PAGE; ++c) {
         if (m.ConsumableNames[c].Bits == nullptr) continue;
         const HitRect& cell = CONSUMABLE_CELL_RECTS[c];
-        const bool hovered = m.HoverKind == KIND_CARRIED && m.HoverIndex == c;
+        const bool hovered = hoveredCell == c;
         const bool none = m.Counts[c] == 0;
-        const int textState = none ? LIST_GREY : hovered ? LIST_HOVERED : LIST_PLAIN;
-        const int iconRow = none ? 3 : hovered ? 1 : 0;
-        const int digitRow = none ? DIGITS_NONE_LEFT : hovered ? DIGITS_HOVERED : DIGITS_PLAIN;
+        int textState = none ? LIST_GREY : hovered ? LIST_HOVERED : LIST_PLAIN;
+        int iconRow = none ? 3 : hovered ? 1 : 0;
+        int digitRow = none ? DIGITS_NONE_LEFT : hovered ? DIGITS_HOVERED : DIGITS_PLAIN;
+        if (c == pressedCell) {
+            textState = LIST_PRESSED;
+            iconRow = 2;
+            digitRow = DIGITS_LOWER;
+        }
         const int r = c % 4;
         DrawShadowedText(ScreenSurface, m.ConsumableNames[c], cell.left, cell.top, textState);
         DrawNumber(ScreenSurface, c < 4 ? 407 : 569, 78 + 21 * r, m.Counts[c], m.Sheets.SmallDigits, SMALL_DIGIT_WIDTH,
@@ -598,19 +643,11 @@ void DrawMemberItemParts(CMemberPages& m) {
         if (m.SpellNames[s].Bits == nullptr) continue;
         DrawShadowedText(ScreenSurface, m.SpellNames[s], SPELL_ROW_RECTS[s].left, SPELL_ROW_RECTS[s].top, LIST_PLAIN);
     }
-    const CAlphaMask* description = nullptr;
-    const CAlphaMask* second = nullptr;
-    if (m.HoverKind == KIND_CARRIED && m.HoverIndex >= 0 && m.HoverIndex < CONSUMABLES_PER_PAGE) {
-        description = &m.ConsumableDescriptions[m.HoverIndex];
-        second = &m.ConsumableShortTexts[m.HoverIndex];
+    const int shownCell = pressedCell >= 0 ? pressedCell : hoveredCell;
+    if (shownCell >= 0 && shownCell < CONSUMABLES_PER_PAGE) {
+        DrawItemDescription(m.ConsumableDescriptions[shownCell], m.ConsumableShortTexts[shownCell]);
     } else if (m.HoverKind == KIND_SPELL && m.HoverIndex >= 0 && m.HoverIndex < LEARNED_SPELL_SLOTS) {
-        description = &m.SpellDescriptions[m.HoverIndex];
-        second = &m.SpellCosts[m.HoverIndex];
-    }
-    if (description != nullptr) {
-        DrawShadowedText(ScreenSurface, *description, 296, 187, LIST_PLAIN);
-        DrawShadowedTextColour(ScreenSurface, *second, 296, 187 + static_cast<int>(description->Height),
-                               SHORT_TEXT_COLOUR);
+        DrawItemDescription(m.SpellDescriptions[m.HoverIndex], m.SpellCosts[m.HoverIndex]);
     }
 }
 

@@ -128,6 +128,20 @@ int HoverMemberIcon(const CMemberPages& menu, const CTask* task);
 // The hovered tab other than `own`, or -1.
 int HoverTab(const CMemberPages& menu, const CTask* task, int own);
 void ClearHoverAndPress(CMemberPages& menu);
+// Presses an element (kind and index) and starts the double-click time.
+void PressElement(CMemberPages& menu, int kind, int index);
+// The slot (0 to 9) a worn or carried kind and index name, or -1.
+int SlotOfKind(int kind, int index);
+// A worn or carried slot under the cursor: one holding an item, or any
+// while something is pressed. False when none is hovered.
+bool HoverEquipSlots(CMemberPages& menu, const CTask* task);
+// The items page's list arrows, consumable cells and spell rows.
+void HoverMemberItemParts(CMemberPages& menu, const CTask* task);
+// A click on a worn or carried slot (the decide sound played): presses it,
+// or moves the pressed item, or a double click's command.
+int32_t ClickEquipSlot(CTask* task, CMemberPages& menu);
+// The refusal sound and a notice, held until a click.
+int32_t RefuseWithNotice(CTask* task, CMemberPages& menu, int notice);
 
 // The page routines shared by both screens.
 int32_t MemberPagesStatusInput(CTask* task);
@@ -135,6 +149,14 @@ int32_t MemberPagesEquipInput(CTask* task);
 int32_t MemberPagesItemsInput(CTask* task);
 // Drawing of the page picture, the hovered tab and the member icons.
 void DrawMemberPageBase(CMemberPages& menu);
+// The eleven member icons; bit k of `blinking` makes icon k blink.
+void DrawMemberIcons(CMemberPages& menu, uint32_t blinking);
+// The members who may wear an item, as icon bits.
+uint32_t WearersOf(int32_t item);
+// The names of the ten slots, by their state.
+void DrawEquipNames(CMemberPages& menu);
+// A description at its place with the line under it.
+void DrawItemDescription(const CAlphaMask& description, const CAlphaMask& second);
 void DrawMemberEquipParts(CMemberPages& menu);
 void DrawMemberItemParts(CMemberPages& menu);
 

@@ -14,6 +14,8 @@
 #include "graphics/pixelroutines.h"
 #include "graphics/resident.h"
 #include "graphics/transition.h"
+#include "screens/equipshop.h"
+#include "screens/magicshop.h"
 #include "screens/menudraw.h"
 #include "screens/membermenu.h"
 #include "screens/screen.h"
@@ -190,12 +192,13 @@ int32_t FadeInView(CTask* task, CPartyMenu& hub) {
     return AwaitTransition(task, FadeBlack(FADE_IN, MENU_FADE_MS, &ScreenSurface, draw), PartyMenuInput);
 }
 
-// Where leaving the hub goes, by the mode it was opened in. The shops are
-// not there yet: a hub opened from one goes back to the scenario.
+// Where leaving the hub goes, by the mode it was opened in.
 TaskRoutine LeaveDestination(int32_t mode) {
     TaskRoutine to = nullptr;
     switch (mode) {
         case HUB_FROM_TOWN: to = ScenarioExitRoutines.EnterTownMenu; break;
+        case HUB_FROM_EQUIP_SHOP: return OpenEquipShop;
+        case HUB_FROM_MAGIC_SHOP: return EnterMagicScreen;
         case HUB_FROM_SCRIPT: return SceneRoutine;
         default: break;
     }

@@ -1,5 +1,4 @@
-// Until the shops are built, their doors lead back into the town.
-#include "screens/equipshop.h"
+// Until the magic shop is built, its door leads back into the town.
 #include "screens/magicshop.h"
 #include "script/scenarioexits.h"
 
@@ -12,7 +11,5 @@ int32_t BackToTown(CTask* task) {
 }
 }  // namespace
 
-int32_t OpenEquipShopFromTown(CTask* task) { return BackToTown(task); }
-int32_t OpenEquipShop(CTask* task) { return BackToTown(task); }
 int32_t EnterMagicShop(CTask* task) { return BackToTown(task); }
 int32_t EnterMagicScreen(CTask* task) { return BackToTown(task); }

@@ -2,10 +2,13 @@
 // the facts the rest of the game relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "game/fixed_tables.h"
+#include "game/shops.h"
 #include "game/tables.h"
 #include "shell/sjis.h"
 
@@ -242,6 +245,103 @@ TEST(GameDataTables, TextsComeOutInShiftJisAndTypeZeroCarriesTheHeroName) {
     EXPECT_EQ(CharTypeName(0), hero);
     BindCharTypeZeroName(nullptr);
     EXPECT_EQ(Utf8(CharTypeName(0)), "ユウ");
+}
+
+TEST(GameDataTables, ShopCataloguesListTheirCategoriesKindAtSensiblePrices) {
+    EXPECT_TRUE(ShopCataloguesValid());
+    for (int kind : {EQUIPMENT_SHOP, MAGIC_SHOP}) {
+        const ShopCatalogueRow* table = ShopCatalogue(kind);
+        int dearest[SHOP_CATEGORIES] = {};
+        for (int shop = 0; shop < SHOP_COUNT; ++shop) {
+            for (int c = 0; c < SHOP_CATEGORIES; ++c) {
+                const int count = table[shop].counts[c];
+                ASSERT_LE(count, SHOP_CATEGORY_SLOTS) << "shop " << shop << " category " << c;
+                const bool stocked = kind == EQUIPMENT_SHOP || c == MAGIC_SPELLS || c == MAGIC_CONSUMABLES;
+                EXPECT_EQ(count > 0, stocked) << "kind " << kind << " shop " << shop << " category " << c;
+                std::set<int> seen;
+                int top = 0;
+                for (int p = 0; p < SHOP_CATEGORY_SLOTS; ++p) {
+                    const int id = table[shop].ids[c][p];
+                    if (p >= count) {
+                        EXPECT_EQ(id, 0) << "an id past the count: shop " << shop << " category " << c;
+                        continue;
+                    }
+                    EXPECT_TRUE(seen.insert(id).second) << "listed twice: " << id;
+                    EXPECT_EQ(CatalogueId(kind, shop, c, p), id);
+                    int price = 0;
+                    bool someoneUses = false;
+                    if (kind == MAGIC_SHOP && c == MAGIC_SPELLS) {
+                        ASSERT_GT(id, 0);
+                        ASSERT_LT(id, SPELL_COUNT);
+                        price = SPELL_TABLE[id].price;
+                        for (int m = 0; m < PARTY_MEMBERS; ++m) someoneUses |= SPELL_TABLE[id].Learnable(m);
+                    } else {
+                        ASSERT_LT(id, ITEM_COUNT);
+                        const ItemRow& item = ITEM_TABLE[id];
+                        const uint32_t want = kind == MAGIC_SHOP ? ITEM_CONSUMABLE
+                                              : c < 5            ? ITEM_WEAPON
+                                              : c == 5           ? ITEM_ARMOUR
+                                                                 : ITEM_RING;
+                        EXPECT_EQ(item.Category(), want) << "item " << id << " in category " << c;
+                        if (kind == MAGIC_SHOP) {
+                            EXPECT_LT(id, CONSUMABLE_COUNT) << "a consumable the party counts";
+                        }
+                        price = item.price;
+                        for (int m = 0; m < PARTY_MEMBERS; ++m) someoneUses |= item.Equippable(m);
+                        if (kind == MAGIC_SHOP) someoneUses = true;
+                    }
+                    // Sold back at half, and so never for nothing.
+                    EXPECT_GE(price, 2) << "kind " << kind << " id " << id;
+                    EXPECT_TRUE(someoneUses) << "nobody can use " << id;
+                    top = std::max(top, price);
+                }
+                // A later town never sells worse than an earlier one.
+                EXPECT_GE(top, dearest[c]) << "kind " << kind << " shop " << shop << " category " << c;
+                dearest[c] = std::max(dearest[c], top);
+            }
+        }
+    }
+}
+
+TEST(GameDataTables, ShopLookupsOutsideTheTablesFindNothing) {
+    struct Case {
+        int kind, shop, category, position;
+    } cases[] = {
+        {EQUIPMENT_SHOP, -1, 0, 0}, {EQUIPMENT_SHOP, SHOP_COUNT, 0, 0}, {EQUIPMENT_SHOP, 0, -1, 0},
+        {EQUIPMENT_SHOP, 0, SHOP_CATEGORIES, 0}, {EQUIPMENT_SHOP, 0, 0, -1},
+        {EQUIPMENT_SHOP, 0, 0, SHOP_CATEGORY_SLOTS}, {MAGIC_SHOP, 0, 2, 0}, {2, 0, 0, 0}, {-1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CatalogueId(c.kind, c.shop, c.category, c.position), -1)
+            << c.kind << " " << c.shop << " " << c.category << " " << c.position;
+    }
+    EXPECT_EQ(CatalogueId(EQUIPMENT_SHOP, 0, 0, CatalogueCount(EQUIPMENT_SHOP, 0, 0)), -1) << "one past the count";
+    EXPECT_EQ(CatalogueCount(MAGIC_SHOP, SHOP_COUNT, 0), 0);
+    EXPECT_FALSE(ShopRowValid(EQUIPMENT_SHOP, SHOP_COUNT));
+    EXPECT_FALSE(ShopRowValid(MAGIC_SHOP, -1));
+    EXPECT_TRUE(ValidShopNumber(0));
+    EXPECT_TRUE(ValidShopNumber(SHOP_COUNT - 1));
+    EXPECT_FALSE(ValidShopNumber(SHOP_COUNT));
+}
+
+TEST(GameDataTables, ShopkeepersGreetInTheirRecordsWithTheirVoices) {
+    const int32_t voices[2][SHOPKEEPER_TIERS] = {{21019999, 20839999, 20839999}, {20429999, 20849999, 20849999}};
+    for (int kind : {EQUIPMENT_SHOP, MAGIC_SHOP}) {
+        for (int tier = 0; tier < SHOPKEEPER_TIERS; ++tier) {
+            const std::string speaker = ShopkeeperSpeaker(kind, tier), greeting = ShopkeeperGreeting(kind, tier);
+            EXPECT_FALSE(speaker.empty());
+            EXPECT_LT(speaker.size(), size_t(SHOPKEEPER_TEXT_BYTES));
+            EXPECT_LT(greeting.size(), size_t(SHOPKEEPER_TEXT_BYTES));
+            EXPECT_EQ(greeting.back(), '#') << "every line ends";
+            const auto lines = std::count(greeting.begin(), greeting.end(), '#');
+            EXPECT_GE(lines, 1);
+            EXPECT_LE(lines, 4) << "the text window shows four lines";
+            EXPECT_EQ(ShopkeeperVoice(kind, tier), voices[kind][tier]);
+        }
+    }
+    EXPECT_STREQ(ShopkeeperGreeting(EQUIPMENT_SHOP, 3), "");
+    EXPECT_STREQ(ShopkeeperSpeaker(2, 0), "");
+    EXPECT_EQ(ShopkeeperVoice(MAGIC_SHOP, -1), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "builders/demo_data.h"
 
 #include "builders/archive_builder.h"
+#include "builders/demo_paint.h"
 #include "builders/grid_builder.h"
 #include "builders/resident_images.h"
 #include "builders/script_asm.h"
@@ -25,11 +26,9 @@
 
 namespace builders {
 
-namespace {
-
 // ------------------------------------------------------------ drawing
 
-uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 0xFF) {
+uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a;
 }
 
@@ -45,7 +44,7 @@ void VerticalGradient(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h
     for (uint32_t row = 0; row < h; ++row) p.Fill(x, y + row, w, 1, Mix(top, bottom, h > 1 ? double(row) / (h - 1) : 0));
 }
 
-void Frame(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint32_t colour, uint32_t thickness = 1) {
+void Frame(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint32_t colour, uint32_t thickness) {
     p.Fill(x, y, w, thickness, colour);
     p.Fill(x, y + h - thickness, w, thickness, colour);
     p.Fill(x, y, thickness, h, colour);
@@ -60,10 +59,7 @@ void Disc(Picture& p, double cx, double cy, double radius, uint32_t colour) {
                 p.Set(uint32_t(x), uint32_t(y), colour);
 }
 
-// Text in the program's own glyph fonts, blended in by its coverage. `x` is
-// the left edge, or the centre with `centred`.
-void Text(Picture& p, int x, int y, const std::string& utf8, int height, uint32_t colour, bool centred = false,
-          bool shadow = false) {
+void Text(Picture& p, int x, int y, const std::string& utf8, int height, uint32_t colour, bool centred, bool shadow) {
     CGlyphFont font;
     if (!font.Create(height, SJ("ＭＳ ゴシック"), 700) || !font.BindDC(0)) return;
     const std::string sjis = plat::Utf8ToSjis(utf8);
@@ -92,15 +88,14 @@ void Text(Picture& p, int x, int y, const std::string& utf8, int height, uint32_
 
 EntrySpec Png(const Picture& p) { return PngEntry(p, {PngColour::Rgb}); }
 
+namespace {
+
 std::string MenuArchive() { return ".\\HD\\Menu00.aif"; }
 
 // ------------------------------------------------------------ menu pictures
 
 constexpr uint32_t NIGHT = 0x141C3CFF;
 constexpr uint32_t DUSK = 0x4A3A6EFF;
-constexpr uint32_t GOLD = 0xF0C85AFF;
-constexpr uint32_t WHITE = 0xFFFFFFFF;
-constexpr uint32_t KEY = 0xFF00FFFF;  // magenta: the colour key of faces and keyed frames
 
 Picture Logo() {
     Picture p(640, 480);
@@ -1111,16 +1106,11 @@ DemoFiles BackgroundArchives(std::map<int32_t, std::map<int32_t, EntrySpec>> arc
 // The game-over menu (Menu00), the hub's pictures and the menu sheets
 // (GMB00), and the member menus' pages, tabs and the notice frame (GMB01).
 
-constexpr uint32_t PANEL_TOP = 0x1C2448FF;
-constexpr uint32_t PANEL_BOTTOM = 0x0C1024FF;
-constexpr uint32_t LIT_TOP = 0xFFE68CFF;
-constexpr uint32_t LIT_BOTTOM = 0xD8A030FF;
-constexpr uint32_t INK = 0x302000FF;
 constexpr int AFTER_MEMBERS = 11;
 
-// Text on a keyed background: its edges blend into black, never into the
-// key colour, which would leave a coloured fringe where the key is cut out.
-void KeyedText(Picture& p, int x, int y, const std::string& utf8, int height, uint32_t colour, bool centred = false) {
+}  // namespace
+
+void KeyedText(Picture& p, int x, int y, const std::string& utf8, int height, uint32_t colour, bool centred) {
     Picture matte(p.width, p.height, Rgba(0, 0, 0));
     Text(matte, x, y, utf8, height, colour, centred);
     for (uint32_t row = 0; row < p.height; ++row)
@@ -1130,14 +1120,12 @@ void KeyedText(Picture& p, int x, int y, const std::string& utf8, int height, ui
         }
 }
 
-// A keyed sheet takes its key from pixel (0, 0).
 EntrySpec KeyedPng(Picture p) {
     p.Set(0, 0, KEY);
     return Png(p);
 }
 
-// A panel: a gradient box with a gold frame, or a lit one.
-void Panel(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool lit = false) {
+void Panel(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool lit) {
     VerticalGradient(p, x, y, w, h, lit ? LIT_TOP : PANEL_TOP, lit ? LIT_BOTTOM : PANEL_BOTTOM);
     Frame(p, x, y, w, h, lit ? WHITE : GOLD);
 }
@@ -1146,6 +1134,8 @@ void LabelledPanel(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, c
     Panel(p, x, y, w, h, lit);
     Text(p, int(x + w / 2), int(y + (h - uint32_t(size)) / 2), label, size, lit ? INK : WHITE, true);
 }
+
+namespace {
 
 constexpr const char* GAME_OVER_LABELS[4] = {"はじめから", "ロード", "リトライ", "タイトルへ"};
 constexpr uint32_t GAME_OVER_AT[4][2] = {{11, 39}, {57, 84}, {103, 131}, {148, 178}};
@@ -1509,6 +1499,7 @@ std::map<int32_t, EntrySpec> AfterBattleGmb00() {
     e[60] = DigitStrip(10, 16, WHITE);  // the hub's numbers and the resident sell numbers
     e[61] = Png(CommandButtons());
     e[63] = KeyedPng(ListArrows());
+    e.merge(ShopGmb00Entries());
     return e;
 }
 
@@ -1527,6 +1518,7 @@ std::map<int32_t, EntrySpec> AfterBattleGmb01() {
     e[16] = DigitStrip(12, 18, WHITE);
     e[17] = Png(CharacterPictures());
     e[18] = Png(BackTab());
+    e.merge(ShopGmb01Entries());
     return e;
 }
 
@@ -1764,7 +1756,8 @@ const DemoFiles& DemoDataFiles() {
     static const DemoFiles all = [] {
         DemoFiles files;
         for (DemoFiles part : {DemoMenuImages(), DemoSaveScreen(), DemoAfterBattleScreens(), DemoSoundEffects(),
-                               DemoMusic(), DemoStory(), DemoBattle(), DemoExtras(), DemoOpeningAndCredits()}) {
+                               DemoMusic(), DemoStory(), DemoBattle(), DemoExtras(), DemoOpeningAndCredits(),
+                               DemoShopVoices()}) {
             files.merge(part);
             // A file two parts both write would keep only the first part's.
             if (!part.empty()) throw std::runtime_error("two parts of the demo write " + part.begin()->first);

@@ -12,6 +12,8 @@
 // credits; the extra pages have their pictures.
 #pragma once
 
+#include "builders/archive_builder.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -32,6 +34,13 @@ DemoFiles DemoStory();        // scenario 10 with its backgrounds, faces and voi
 DemoFiles DemoBattle();       // scenario 11: a battle stage with its grids, sheets and banners; won, it opens the hub
 DemoFiles DemoExtras();       // Extra00: the music room's and the scene replay's pages
 DemoFiles DemoOpeningAndCredits();  // the opening's pictures and the staff roll's
+DemoFiles DemoShopVoices();   // the second voice pack, closed by the shopkeepers' greetings
+
+// The shops' pictures and sheets, laid into the after-battle archives: the
+// magic shop's pages and keepers, its tabs, the buy and sell buttons and the
+// price coin (GMB00); the equipment shop's, its tabs and the exits (GMB01).
+std::map<int32_t, EntrySpec> ShopGmb00Entries();
+std::map<int32_t, EntrySpec> ShopGmb01Entries();
 
 // GMB00 #18: the night walk's spot labels (139 by 54 a cell, a row per spot
 // id and the home last; plain on the left, highlighted on the right).
@@ -59,5 +68,7 @@ constexpr uint32_t DEMO_TOWN_SCENE = 400501;
 // The scene replay's tile that plays scenario 10; the story unlocks it.
 constexpr int DEMO_REPLAY_TILE = 2;
 constexpr int16_t DEMO_ROUTE = 5;
+// The shopkeepers' voices, in the order of the voice table.
+constexpr int32_t DEMO_SHOP_VOICES[4] = {20429999, 20839999, 20849999, 21019999};
 
 }  // namespace builders
