@@ -162,10 +162,8 @@ Picture ShopkeeperPicture(const Keeper& k, bool magic) {
     VerticalGradient(p, 250, 170, 140, 150, k.clothes, Mix(k.clothes, Rgba(0, 0, 0), 0.5));
     p.Fill(250, 170, 140, 6, k.trim);
     p.Fill(316, 176, 8, 144, k.trim);
+    if (!k.hat) Disc(p, 320, 118, 52, k.hair);  // the hair behind the face
     Disc(p, 320, 128, 44, k.skin);
-    Disc(p, 304, 122, 4, Rgba(0x20, 0x18, 0x10));
-    Disc(p, 336, 122, 4, Rgba(0x20, 0x18, 0x10));
-    p.Fill(308, 146, 24, 3, Mix(k.skin, Rgba(0x80, 0x20, 0x20), 0.5));
     if (k.hat) {
         for (int row = 0; row < 70; ++row) {
             const uint32_t half = uint32_t(8 + row * 0.9);
@@ -173,10 +171,18 @@ Picture ShopkeeperPicture(const Keeper& k, bool magic) {
         }
         p.Fill(256, 90, 128, 8, k.trim);
     } else {
-        Disc(p, 320, 98, 40, k.hair);
-        p.Fill(282, 100, 76, 12, k.skin);
+        for (int row = 0; row < 18; ++row) {  // the fringe
+            const uint32_t half = uint32_t(44 - row * 0.6);
+            p.Fill(320 - half, uint32_t(84 + row), half * 2, 1, k.hair);
+        }
     }
-    if (k.beard) Disc(p, 320, 168, 26, Mix(k.hair, WHITE, 0.2));
+    Disc(p, 304, 124, 4, Rgba(0x20, 0x18, 0x10));
+    Disc(p, 336, 124, 4, Rgba(0x20, 0x18, 0x10));
+    p.Fill(308, 148, 24, 3, Mix(k.skin, Rgba(0x80, 0x20, 0x20), 0.5));
+    if (k.beard) {
+        Disc(p, 320, 166, 24, Mix(k.hair, WHITE, 0.2));
+        p.Fill(308, 148, 24, 3, Mix(k.skin, Rgba(0x80, 0x20, 0x20), 0.5));
+    }
     // The counter in front.
     VerticalGradient(p, 150, 300, 340, 40, Rgba(0x8A, 0x5C, 0x30), Rgba(0x4A, 0x2C, 0x14));
     p.Fill(150, 300, 340, 3, GOLD);
