@@ -16,7 +16,6 @@ namespace builders {
 namespace {
 
 constexpr uint32_t GREY = 0x808080FF;
-constexpr uint32_t DIM = 0x404040FF;
 constexpr uint32_t LINE = 0x50507AFF;
 
 // A sheet of labelled cells, w by h, one column per label, rows: plain,
