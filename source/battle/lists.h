@@ -105,7 +105,8 @@ class CEnemyList {
 public:
     CEnemyList();
     // Frees the boss effect sheet and every shared character sheet; the
-    // enemies themselves are removed by ClearAllUnits first.
+    // enemies themselves are removed first, by ClearAllUnits, which the
+    // scene's end calls.
     ~CEnemyList();
     CEnemyList(const CEnemyList&) = delete;
     CEnemyList& operator=(const CEnemyList&) = delete;
@@ -172,7 +173,8 @@ class CNpcList {
 public:
     CNpcList();
     // Gives the sentinel's block back and frees every shared character
-    // sheet; the allies themselves are removed by ClearAllUnits first.
+    // sheet; the allies themselves are removed first, by ClearAllUnits,
+    // which the scene's end calls.
     ~CNpcList();
     CNpcList(const CNpcList&) = delete;
     CNpcList& operator=(const CNpcList&) = delete;

@@ -197,6 +197,13 @@ void CreateBattleScene() {
 }
 
 void DestroyBattleScene() {
+    // The units still on the map belong to the scene's lists (enemies on the
+    // heap, characters and allies in the node pool): they go with it,
+    // whichever way the battle is left (the shut-down, the title, a new
+    // game). Lists that are not the scene's own are left to their owner.
+    if (PcList == Scene.pcs.get() && NpcList == Scene.allies.get() && EnemyList == Scene.enemies.get() &&
+        ScriptActors == Scene.actors.get())
+        ClearAllUnits();
     Free(Scene.map, BattleMap);
     Free(Scene.ui, BattleUi);
     Free(Scene.effects, BattleEffects);

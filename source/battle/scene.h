@@ -16,8 +16,9 @@ void BindHeroName();
 // BattleEffects, PcList, EnemyList, NpcList, SpellEffect, PartyStatus,
 // ScriptActors, in that order), phase 4, no close-up.
 void CreateBattleScene();
-// Deletes them in the same order, then the draw list with what it holds.
-// Nothing happens when no scene exists.
+// Removes every unit still on the map (ClearAllUnits), deletes the objects
+// in the same order, then the draw list with what it holds. Nothing happens
+// when no scene exists.
 void DestroyBattleScene();
 // Every script actor, then every player character, ally and enemy.
 void ClearAllUnits();

@@ -3,6 +3,10 @@
 // battle, with scripted clicks on a fixed seed.
 #include "script/demo_battle_fixture.h"
 
+#include "battle/unitsprites.h"
+#include "screens/title.h"
+#include "shell/nodepool.h"
+
 namespace {
 
 TEST_F(DemoBattleTest, TheScriptShowsTheBannersAndStartsTheBattle) {
@@ -79,6 +83,34 @@ TEST_F(DemoBattleTest, ASaveInTheThirdTurnLoadsIntoTheSameBattle) {
     EXPECT_EQ(DrawTask.Routine, DrawStageScene);
     // And it plays on to its end.
     EXPECT_EQ(PlayBattle(true), RESULT_VICTORY) << BattleState();
+}
+
+// Left in the middle of its battle, the game frees every unit still on the
+// map with the scene: the characters' and allies' blocks go back to the pool,
+// the enemies' records (which the sanitizer run would report) and the shared
+// sheets are freed.
+TEST_F(DemoBattleTest, LeavingTheGameDuringTheBattleFreesEveryUnitOnTheMap) {
+    const struct {
+        const char* way;
+        void (*leave)();
+    } ways[] = {
+        {"back to the title", [] { ASSERT_EQ(EnterTitle(&SceneTask), 1); }},
+        {"the window closed", [] { CloseMainWindow(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        StartBattleScript(1234);
+        for (int i = 0; i < 6000 && ScriptMode != SCRIPT_MODE_BATTLE; ++i) PlayFrame();
+        ASSERT_EQ(ScriptMode, SCRIPT_MODE_BATTLE);
+        ASSERT_FALSE(PcList->Units.Empty());
+        ASSERT_EQ(EnemyList->Enemies.Count(), 4);
+        ASSERT_GT(UnitNodePool.Count(), 0u);
+        way.leave();
+        EXPECT_EQ(PcList, nullptr);
+        EXPECT_EQ(EnemyList, nullptr);
+        EXPECT_EQ(UnitNodePool.Count(), 0u);
+        for (const UnitSpriteEntry& entry : UnitSpriteCache) EXPECT_EQ(entry.References, 0);
+    }
 }
 
 }  // namespace
