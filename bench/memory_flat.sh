@@ -50,6 +50,7 @@ if [ -x "$leaks" ]; then
     exit 1
   fi
 else
-  # A sanitizer build: its leak check ran with the run above.
-  echo "LeakSanitizer at exit: clean (this build carries it)"
+  # A sanitizer build: its leak check ran with the run above, and its
+  # resident figures are mostly the sanitizer's own.
+  echo "LeakSanitizer at exit: clean (this build carries it; its resident figures are the sanitizer's)"
 fi
