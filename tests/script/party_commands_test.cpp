@@ -7,11 +7,13 @@
 #include "script/commands_party.h"
 #include "script/scenarioexits.h"
 #include "shell/diagnostics.h"
+#include "shell/sjis.h"
 #include "shell/systemdata.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -73,15 +75,44 @@ TEST(QuestContent, RowsKeepTheirRanges) {
         EXPECT_LE(q.group, 3);
         EXPECT_GE(q.sortieSize, 1);
         EXPECT_LE(q.sortieSize, PARTY_SIZE);
-        int forced = 0;
+        // Forced members are members, each once, none after the list's end.
+        bool ended = false;
+        std::set<uint8_t> forced;
         for (uint8_t id : q.forced) {
-            if (id == 0) break;
+            if (id == 0) {
+                ended = true;
+                continue;
+            }
+            EXPECT_FALSE(ended) << "member " << int(id) << " after the end of the list";
+            EXPECT_GE(id, 1);
             EXPECT_LE(id, MEMBER_COUNT);
-            ++forced;
+            EXPECT_TRUE(forced.insert(id).second) << "member " << int(id) << " twice";
         }
-        EXPECT_LE(forced, q.sortieSize);
+        EXPECT_LE(int(forced.size()), int(q.sortieSize));
         EXPECT_NE(q.title[0], '\0');
+        // The texts as the board and the card show them: a title of at most
+        // eight characters, one to three lines of at most nineteen, each
+        // ended by "#".
+        EXPECT_LE(std::strlen(SJ(q.title)), 16u);
+        const std::string text = SJ(q.description);
+        int lines = 0;
+        size_t lineStart = 0;
+        for (size_t i = 0; i < text.size(); i += SjisCharLength(text.c_str(), i, text.size())) {
+            if (text[i] != '#') continue;
+            EXPECT_LE(i - lineStart, 38u) << "line " << lines;
+            ++lines;
+            lineStart = i + 1;
+        }
+        EXPECT_GE(lines, 1);
+        EXPECT_LE(lines, 3);
+        EXPECT_EQ(lineStart, text.size()) << "text after the last line's end";
+        // A client's quest is a side quest with a reward; the story's own
+        // stages have neither.
+        const bool client = q.client[0] != '\0';
+        EXPECT_EQ(client, q.group != 1);
+        EXPECT_EQ(client, q.reward > 0);
     }
+    static_assert(STAGE_ROWS == STAGE_COUNT + 1, "a row for every stage");
     EXPECT_EQ(Quest(-1).group, 0);
     EXPECT_EQ(Quest(STAGE_ROWS).group, 0);
     EXPECT_EQ(NIGHT_WALK_SPOTS[0].count, 0) << "set 1 has no spots";
