@@ -59,7 +59,9 @@ void DrawMaskRecord(CDDS7& dest, const CAlphaMask& mask, int x, int y, uint32_t 
 
 // A value of 0 or more right-aligned in `places` digit widths from x: only
 // its eight lowest decimal digits exist, leading zeros keep their room, at
-// least one digit shows; places 0 draws nothing. A negative value shows as 0.
+// least one digit shows; places 0 draws nothing. A negative value (the paid
+// choice may leave the purse in debt) shows as 0: the strips hold no minus
+// sign, and a purse in debt buys what an empty one buys.
 void DrawNumber(CDDS7& dest, int x, int y, int32_t value, CDDS7& strip, int width, int height, int places,
                 int sourceX, int sourceY);
 // The cell size from the strip's picture: a tenth of its width, its height.

@@ -46,3 +46,12 @@ int32_t LeaveScreen(CTask* task, int32_t duration, TaskRoutine next) {
     RunScreenExit(task);
     return AwaitTransition(task, FadeBlack(FADE_OUT, duration, &ScreenSurface, nullptr), next);
 }
+
+HeldDrawSlot HoldDrawSlot() { return {DrawTask.Routine, DrawTask.Object, DrawTask.Exit}; }
+
+void RestoreDrawSlot(const HeldDrawSlot& held) {
+    DrawTask.Routine = held.Routine;
+    DrawTask.Next = nullptr;
+    DrawTask.Object = held.Object;
+    DrawTask.Exit = held.Exit;
+}

@@ -36,3 +36,16 @@ void RunScreenExit(CTask* task);
 // Leaving through a fade to black of what the screen shows: the exit runs,
 // then the fade, then `next`. 0 when the fade cannot start.
 int32_t LeaveScreen(CTask* task, int32_t duration, TaskRoutine next);
+
+// What a screen drawn over the scene takes of DrawTask and gives back when
+// it goes: the routine, and the object and exit with it (a background
+// animation lives there and must neither be run on the screen's object nor
+// be released under it).
+struct HeldDrawSlot {
+    TaskRoutine Routine = nullptr;
+    void* Object = nullptr;
+    ExitRoutine Exit = nullptr;
+};
+HeldDrawSlot HoldDrawSlot();
+// DrawTask as it was held, next none.
+void RestoreDrawSlot(const HeldDrawSlot& held);

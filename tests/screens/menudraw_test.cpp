@@ -62,7 +62,7 @@ TEST_F(MenuDrawTest, NumbersAreRightAlignedInTheirPlacesFromTheirLowestEightDigi
     const Case cases[] = {
         {0, 7, "------0"},      {4, 4, "---4"},          {1234, 4, "1234"}, {12345, 4, "2345"},
         {305, 4, "-305"},       {7, 9, "--------7"},     {123456789, 9, "-23456789"},
-        {99, 0, "--"},          {-5, 2, "-0"},
+        {99, 0, "--"},          {-5, 2, "-0"},           {INT32_MIN, 3, "--0"},
     };
     for (const Case& c : cases) {
         dest.Cls(0, nullptr);
