@@ -18,10 +18,13 @@
 #include "screens/fieldmenu.h"
 #include "screens/gameover.h"
 #include "screens/nightwalk.h"
+#include "screens/paidchoice.h"
 #include "screens/partyhub.h"
 #include "screens/popupmenu.h"
+#include "screens/questselect.h"
 #include "screens/screen.h"
 #include "screens/title.h"
+#include "screens/townmenu.h"
 #include "screens/victory.h"
 #include "script/background.h"
 #include "script/backlog.h"
@@ -197,4 +200,7 @@ void InstallGameFlow() {
     StageExitRoutines.EnterVictoryScreen = EnterVictoryScreen;
     ScenarioExitRoutines.EnterPartyMenu = EnterPartyMenu;
     ScenarioExitRoutines.EnterNightWalk = EnterNightWalk;
+    ScenarioExitRoutines.EnterQuestSelect = EnterQuestSelect;
+    ScenarioExitRoutines.EnterTownMenu = EnterTownMenu;
+    ScenarioExitRoutines.EnterPaidChoice = EnterPaidChoice;
 }
