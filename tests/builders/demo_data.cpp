@@ -1495,11 +1495,12 @@ std::map<int32_t, EntrySpec> AfterBattleGmb00() {
     e[56] = KeyedPng(SmallDigits());
     e[57] = DigitStrip(12, 18, GOLD);
     e[58] = DigitStrip(10, 16, Rgba(0xC0, 0xD0, 0xFF));
-    e[59] = DigitStrip(12, 18, WHITE);
+    e[59] = DigitStrip(14, 21, WHITE);  // the money: the paid choice takes its cells as 14 by 21
     e[60] = DigitStrip(10, 16, WHITE);  // the hub's numbers and the resident sell numbers
     e[61] = Png(CommandButtons());
     e[63] = KeyedPng(ListArrows());
     e.merge(ShopGmb00Entries());
+    e.merge(DemoTownGmb00());
     return e;
 }
 

@@ -42,6 +42,10 @@ DemoFiles DemoShopVoices();   // the second voice pack, closed by the shopkeeper
 std::map<int32_t, EntrySpec> ShopGmb00Entries();
 std::map<int32_t, EntrySpec> ShopGmb01Entries();
 
+// GMB00's pictures of the quest selection (6 to 10), the town menu (16, 17)
+// and the paid choice (45 to 48).
+std::map<int32_t, EntrySpec> DemoTownGmb00();
+
 // GMB00 #18: the night walk's spot labels (139 by 54 a cell, a row per spot
 // id and the home last; plain on the left, highlighted on the right).
 struct EntrySpec;
