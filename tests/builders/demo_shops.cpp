@@ -64,7 +64,7 @@ void CatalogueHalf(Picture& p, const char* sign) {
     Text(p, 132, 288, "G", 14, GOLD);
     Panel(p, 10, 358, 240, 40);
     Text(p, 20, 370, "所持金", 16, GOLD);
-    Text(p, 192, 370, "G", 16, GOLD);
+    Text(p, 204, 370, "G", 16, GOLD);  // after seven money digits of 14 from x 101
 }
 
 // The description box on the right half, under the member's name plate.
