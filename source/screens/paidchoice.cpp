@@ -84,10 +84,10 @@ int32_t EnterPaidChoice(CTask* task) {
     CloseMessageWindow();
     CPaidChoice* s = BuildPaidChoice();
     if (s == nullptr) return 0;
-    AdoptScreen(task, s, ExitPaidChoice);
     // What the scene keeps in DrawTask (a background animation) waits in
     // the object; its exit must not run on this screen.
     DrawTask.Exit = nullptr;
+    AdoptScreen(task, s, ExitPaidChoice);
     InstallScreenRoutines(task, RunPaidChoice, DrawPaidChoice);
     return 1;
 }

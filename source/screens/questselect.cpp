@@ -155,10 +155,10 @@ int32_t EnterQuestSelect(CTask* task) {
     CloseMessageWindow();
     CQuestSelect* s = BuildQuestSelect();
     if (s == nullptr) return 0;
-    AdoptScreen(task, s, ExitQuestSelect);
     // What the scene keeps in DrawTask (a background animation) waits in
     // the object; its exit must not run on this screen.
     DrawTask.Exit = nullptr;
+    AdoptScreen(task, s, ExitQuestSelect);
     InstallScreenRoutines(task, RunQuestSelect, DrawQuestSelect);
     return 1;
 }

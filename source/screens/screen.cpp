@@ -17,6 +17,10 @@ int UpdateHover(int32_t& hovered, const HitRect* rects, int count, const CTask* 
 }
 
 void AdoptScreen(CTask* task, void* object, ExitRoutine exit) {
+    // A background animation still in DrawTask goes with the scene it
+    // belonged to; left there, its exit would later run on this screen's
+    // object. Overlays that keep it for afterwards take it out first.
+    RunScreenExit(&DrawTask);
     task->Object = object;
     DrawTask.Object = object;
     task->Exit = exit;

@@ -24,7 +24,8 @@ int UpdateHover(int32_t& hovered, const HitRect* rects, int count, const CTask* 
 
 // Entering a screen, once its object is made and before its transition
 // starts: the object into the task and DrawTask, the exit routine into the
-// task.
+// task. What DrawTask still held with an exit (a background animation) is
+// released first.
 void AdoptScreen(CTask* task, void* object, ExitRoutine exit);
 // A screen's routines once its transition is over (or without one).
 void InstallScreenRoutines(CTask* task, TaskRoutine input, TaskRoutine draw);

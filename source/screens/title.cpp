@@ -111,6 +111,9 @@ CTitleScreen* BuildTitleScreen() {
 }
 
 int32_t EnterTitle(CTask* task) {
+    // The system menu leaves a screen (the town) for the title without
+    // that screen's own way out: its object goes here.
+    RunScreenExit(task);
     CloseMessageWindow();
     StopVoice();
     StopMusic();

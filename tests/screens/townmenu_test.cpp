@@ -11,6 +11,7 @@
 #include "screens/partyhub.h"
 #include "screens/popupmenu.h"
 #include "screens/screen.h"
+#include "screens/title.h"
 #include "screens/townmenu.h"
 #include "script/background.h"
 #include "script/scenarioexits.h"
@@ -96,6 +97,20 @@ TEST_F(TownMenuTest, HoldingSpaceOpensTheSystemMenuAgainEachTimeItCloses) {
     EXPECT_EQ(SceneTask.Routine, RunTownMenu);
     EXPECT_EQ(SceneTask.Object, Town());
     EXPECT_EQ(DrawTask.Routine, DrawTownMenu);
+}
+
+// The system menu's way to the title does not pass through the town's own
+// exit: the title takes the town's object and frees it (the sanitizer run
+// reports it otherwise).
+TEST_F(TownMenuTest, BackToTheTitleThroughTheSystemMenuReleasesTheTown) {
+    Enter();
+    RightClick();
+    ASSERT_EQ(SceneTask.Routine, RunPopupMenu);
+    PressKey(0x14);  // T: back to the title
+    ASSERT_GT(RunUntilRoutine(TitleMenuRoutine), 0);
+    EXPECT_NE(SceneTask.Exit, nullptr);
+    EXPECT_EQ(DrawTask.Object, SceneTask.Object);
+    EXPECT_EQ(DrawTask.Exit, nullptr);
 }
 
 TEST_F(TownMenuTest, ItsButtonsLeadToTheShopsAndTheHubWhichComesBackToTheSameTown) {
