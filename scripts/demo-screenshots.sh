@@ -28,11 +28,15 @@ if [ "${PALISAN_SKIP_INSTALL:-0}" != 1 ]; then
 fi
 
 build=${PALISAN_BUILD_DIR:-build}
-scripts/build.sh "$build" -DPALISAN_BENCH=OFF -DPALISAN_TESTS=OFF
+scripts/build.sh "$build" -DPALISAN_BENCH=OFF -DPALISAN_TESTS=ON
 demo=${PALISAN_DEMO_DIR:-$build/demo}
 mkdir -p "$demo" "$out"
 "$build/palisan-demo" "$demo"
 cp "$build/palisan" "$demo/palisan"
+# The chapters' saves, from the play-through on the headless backend.
+saves=$(mktemp -d)
+PALISAN_KEEP_DEMO_SAVES="$saves" "$build/tests/screens_tests" \
+  --gtest_filter='DemoPlaythroughTest.*' --gtest_brief=1 >/dev/null
 
 # A display of our own; the highest free number below 100.
 display=99
@@ -47,6 +51,7 @@ cleanup() {
     wait "$game" 2>/dev/null || true
   fi
   kill "$xvfb" 2>/dev/null || true
+  rm -rf "$saves"
 }
 trap cleanup EXIT
 export DISPLAY=":$display"
@@ -274,3 +279,178 @@ shot 24-replay-popup
 click 60 "$(menu_row 7)"
 sleep 4
 shot 25-back-to-replay
+
+# ------------------------------------------------------------ the chapters
+# The game ends and starts again on the play-through's saves: slot 1 the
+# town's first page, 2 the second battle's first turn, 3 the festival
+# night's first page, 4 the morning's first page. The load screen lists
+# slots 1 to 5 in its rows.
+restart_on_saves() {
+  kill "$game"
+  wait "$game" 2>/dev/null || true
+  game=""
+  mkdir -p "$demo/SaveData"
+  cp "$saves"/Palisan00[1-5].bin "$demo/SaveData/"
+  start_game
+  sleep 6
+  click 438 356
+  sleep 3
+}
+load_row() {  # the load screen from the title or the popup, row 1 to 5
+  click 320 $((140 + 39 * ($1 - 1)))
+  sleep 0.5
+  click 305 255
+  sleep 5
+}
+page() {  # a click completes a page being revealed, a second passes it
+  click 320 200
+  sleep 0.5
+  click 320 200
+  sleep 1
+}
+
+restart_on_saves
+click 320 335
+sleep 1
+load_row 2
+shot 26-town-story
+page
+page
+sleep 1
+# The quest selection: the first quest's card grows under the mouse.
+xdotool mousemove --window "$window" 480 92
+sleep 1
+shot 27-quest-select
+click 480 92
+sleep 1
+page
+page
+sleep 2
+# The town menu, the equipment shop's button under the mouse.
+xdotool mousemove --window "$window" 101 386
+sleep 0.5
+shot 28-town-menu
+# Each shop greets, then opens; its exit to the town leads back.
+click 101 386
+sleep 3
+shot 29-equipment-shop-greeting
+click 320 200
+sleep 3
+shot 30-equipment-shop
+click 214 333
+sleep 3
+click 101 430
+sleep 3
+click 320 200
+sleep 3
+shot 31-magic-shop
+click 214 333
+sleep 3
+click 221 386
+sleep 3
+shot 32-town-hub
+rclick 320 240
+sleep 3
+# Set out: the second battle's stage banner, its scene, its objectives.
+click 221 430
+sleep 2
+page
+sleep 4
+shot 33-second-battle-banner
+click 320 200
+sleep 6
+shot 34-second-battle-scene
+for _ in $(seq 3); do
+  page
+  sleep 2
+done
+sleep 1.5
+shot 35-second-battle-objectives
+click 320 200
+sleep 3
+click 5 5
+sleep 2
+shot 36-second-battle
+# A player who only ends the turn loses the hero: the game-over menu, its
+# retry under the mouse, and the stage from its start again.
+for _ in $(seq 40); do
+  xdotool key F10
+  sleep 1
+  click 5 5
+  sleep 3
+done
+sleep 3
+xdotool mousemove --window "$window" 188 152
+sleep 0.5
+shot 37-game-over
+click 188 152
+sleep 5
+shot 38-retry
+
+# The festival night from its save: its page,
+# the night walk with the market under the mouse, the market's scene.
+restart_on_saves
+click 320 335
+sleep 1
+load_row 4
+shot 39-festival-night
+page
+page
+sleep 2.5
+xdotool mousemove --window "$window" 543 247
+sleep 0.5
+shot 40-night-walk
+click 543 247
+sleep 4
+shot 41-night-walk-scene
+page
+page
+page
+sleep 4
+shot 42-second-night
+
+# The morning: the paid choice's three cabins, the second one chosen and
+# asked for, then the ending, the credits, the start-over save.
+restart_on_saves
+click 320 335
+sleep 1
+load_row 5
+page
+page
+sleep 1
+xdotool mousemove --window "$window" 320 200
+sleep 0.5
+shot 43-paid-choice
+click 320 200
+sleep 1
+xdotool mousemove --window "$window" 184 180
+sleep 0.5
+shot 44-paid-choice-confirm
+click 184 180
+sleep 1
+page
+page
+sleep 3
+shot 45-ending
+page
+page
+page
+# The credits take a click once their first picture shows.
+sleep 14
+shot 46-credits
+click 320 200
+sleep 4
+shot 47-start-over-save
+rclick 320 240
+sleep 4
+
+# The title again; the ending has opened the music room's last track and
+# the ending's replay tile.
+click 320 375
+sleep 1.5
+click 172 325
+sleep 3
+shot 48-music-room-after-the-ending
+click 88 460
+sleep 3
+shot 49-scene-replay-after-the-ending

@@ -94,8 +94,6 @@ std::string MenuArchive() { return ".\\HD\\Menu00.aif"; }
 
 // ------------------------------------------------------------ menu pictures
 
-constexpr uint32_t NIGHT = 0x141C3CFF;
-constexpr uint32_t DUSK = 0x4A3A6EFF;
 
 Picture Logo() {
     Picture p(640, 480);
@@ -174,12 +172,6 @@ Picture ButtonSheet() {
     VerticalGradient(p, 0, 360, 280, 100, Rgba(0x38, 0x48, 0x88), Rgba(0x18, 0x20, 0x48));
     Frame(p, 0, 360, 280, 100, GOLD, 2);
     return p;
-}
-
-EntrySpec Filler() {
-    EntrySpec entry = RawEntry(Picture(8, 8, 0x808080FF));
-    WithCells(entry, {{0, 0, 0, 0, 8, 8}});
-    return entry;
 }
 
 // ------------------------------------------------------------ save screen
@@ -279,23 +271,6 @@ Picture SaveTitleStrip() {
 
 // ------------------------------------------------------------ story pictures
 
-Picture Town(bool dusk) {
-    Picture p(640, 480);
-    VerticalGradient(p, 0, 0, 640, 320, dusk ? Rgba(0x50, 0x30, 0x70) : Rgba(0x70, 0xA8, 0xE8),
-                     dusk ? Rgba(0xF0, 0x90, 0x50) : Rgba(0xD0, 0xE8, 0xF8));
-    VerticalGradient(p, 0, 320, 640, 160, Rgba(0xA0, 0x90, 0x78), Rgba(0x60, 0x50, 0x40));
-    const uint32_t walls[] = {Rgba(0xC8, 0xB0, 0x90), Rgba(0xB0, 0x98, 0x80), Rgba(0xD8, 0xC8, 0xA8)};
-    for (int i = 0; i < 6; ++i) {
-        const uint32_t x = 10 + uint32_t(i) * 105, h = 120 + uint32_t((i * 37) % 90), top = 320 - h;
-        p.Fill(x, top, 90, h, walls[i % 3]);
-        p.Fill(x - 5, top - 12, 100, 12, Rgba(0x90, 0x40, 0x30));
-        for (uint32_t wy = top + 16; wy + 20 < 320; wy += 34)
-            for (uint32_t wx = x + 12; wx + 16 < x + 90; wx += 28)
-                p.Fill(wx, wy, 16, 20, dusk ? Rgba(0xFF, 0xD8, 0x70) : Rgba(0x50, 0x68, 0x90));
-    }
-    return p;
-}
-
 
 Picture Face(uint32_t hair, uint32_t eyes) {
     Picture p(235, 235, KEY);
@@ -311,24 +286,6 @@ Picture Face(uint32_t hair, uint32_t eyes) {
 }
 
 // ------------------------------------------------------------ text window
-
-// A box with rounded corners: `fill` from top to bottom inside, `edge` on
-// its outer `edgeWidth` pixels, the corners outside the arcs left as they
-// are. Hard edges: the keyed pictures must not blend into their key.
-void RoundedBox(Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h, double radius, uint32_t top,
-                uint32_t bottom, uint32_t edge, double edgeWidth) {
-    for (uint32_t row = 0; row < h; ++row) {
-        const uint32_t fill = Mix(top, bottom, h > 1 ? double(row) / (h - 1) : 0);
-        for (uint32_t col = 0; col < w; ++col) {
-            // How far inside the rounded outline, up to the radius.
-            const double px = col + 0.5, py = row + 0.5;
-            const double cx = std::clamp(px, radius, w - radius), cy = std::clamp(py, radius, h - radius);
-            const double inside = radius - std::hypot(px - cx, py - cy);
-            if (inside <= 0) continue;
-            p.Set(x + col, y + row, inside <= edgeWidth ? edge : fill);
-        }
-    }
-}
 
 constexpr uint32_t MAGENTA = 0xFF00FFFF;  // the colour key of the buttons and the name plates
 
@@ -420,67 +377,6 @@ constexpr const char* BATTLE_CELLS[BATTLE_ROWS] = {
     "..........~~........",
 };
 
-char BattleCell(int column, int row) { return BATTLE_CELLS[row][column]; }
-
-uint8_t BattleTerrain(char cell) {
-    switch (cell) {
-        case 'T': return 2;
-        case '~':
-        case 'R': return 0;
-        default: return 1;
-    }
-}
-
-// A small deterministic noise for grass and water.
-uint32_t Hash(uint32_t x, uint32_t y) {
-    uint32_t h = x * 374761393u + y * 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return h ^ (h >> 16);
-}
-
-Picture BattleMapPicture() {
-    Picture p(BATTLE_COLUMNS * 56, BATTLE_ROWS * 48);
-    for (uint32_t y = 0; y < p.height; ++y)
-        for (uint32_t x = 0; x < p.width; ++x) {
-            const uint32_t n = Hash(x / 3, y / 3) % 24;
-            p.Set(x, y, Rgba(uint8_t(0x4C + n), uint8_t(0x8C + n), uint8_t(0x3C + n / 2)));
-        }
-    for (int row = 0; row < BATTLE_ROWS; ++row)
-        for (int column = 0; column < BATTLE_COLUMNS; ++column) {
-            const uint32_t x = uint32_t(column) * 56, y = uint32_t(row) * 48;
-            switch (BattleCell(column, row)) {
-                case '~':
-                    for (uint32_t yy = y; yy < y + 48; ++yy)
-                        for (uint32_t xx = x; xx < x + 56; ++xx) {
-                            const uint32_t n = Hash(xx / 4, yy / 2) % 20;
-                            p.Set(xx, yy, Rgba(uint8_t(0x28 + n), uint8_t(0x5C + n), uint8_t(0xB0 + n)));
-                        }
-                    for (uint32_t k = 0; k < 3; ++k) p.Fill(x + 8 + 14 * k, y + 12 + 12 * (k % 2), 12, 2, Rgba(0xA8, 0xD0, 0xF0));
-                    break;
-                case '=':
-                    p.Fill(x, y, 56, 48, Rgba(0x30, 0x60, 0xB8));
-                    for (uint32_t k = 0; k < 6; ++k) p.Fill(x, y + 2 + 8 * k, 56, 6, Rgba(0x9C, 0x70, 0x44));
-                    p.Fill(x, y, 56, 2, Rgba(0x5C, 0x40, 0x24));
-                    p.Fill(x, y + 46, 56, 2, Rgba(0x5C, 0x40, 0x24));
-                    break;
-                case 'T':
-                    p.Fill(x, y, 56, 48, Rgba(0x2C, 0x5C, 0x28));
-                    Disc(p, x + 16, y + 18, 13, Rgba(0x1C, 0x48, 0x1C));
-                    Disc(p, x + 38, y + 26, 15, Rgba(0x24, 0x54, 0x20));
-                    Disc(p, x + 20, y + 36, 10, Rgba(0x30, 0x64, 0x2C));
-                    break;
-                case 'R':
-                    Disc(p, x + 28, y + 26, 18, Rgba(0x70, 0x70, 0x74));
-                    Disc(p, x + 22, y + 20, 8, Rgba(0x98, 0x98, 0x9C));
-                    break;
-                default: break;
-            }
-            // The cells' faint edges help to count steps.
-            p.Fill(x, y + 47, 56, 1, Mix(Rgba(0, 0, 0), Rgba(0x4C, 0x8C, 0x3C), 0.7));
-            p.Fill(x + 55, y, 1, 48, Mix(Rgba(0, 0, 0), Rgba(0x4C, 0x8C, 0x3C), 0.7));
-        }
-    return p;
-}
 
 // How a figure looks: body, trim and hair colours.
 struct Look {
@@ -910,39 +806,14 @@ constexpr const char* BATTLE = R"(
     SCOM_BATTLEEND
     SCOM_MSG 0, 2, 4, 1, "やったわね！#港は守られたわ。#"
     SCOM_PARTYMENU
-    SCOM_MSG 0, 2, 255, 0, "デモはここまでです。#エンディングをどうぞ。#"
-    SCOM_RESET
-    SCOM_SET v15, 5
-    SCOM_STAFFROLL
-    SCOM_JUMPSCRIPT 10
+    SCOM_MSG 0, 2, 0, 1, "魔将は洞窟のほうへ逃げていった。#ひとまず町へ戻ろう。#"
+    SCOM_QUESTDONE
+    SCOM_FADEOUT
+    SCOM_WAIT 1300
+    SCOM_JUMPSCRIPT 20
 )";
 
 // ------------------------------------------------------------ sound
-
-std::vector<uint8_t> Melody(const std::vector<double>& notes, uint32_t framesPerNote, uint32_t channels) {
-    std::vector<ToneStep> steps;
-    for (double n : notes) steps.push_back({n, framesPerNote});
-    return EncodeVorbis(ToneSequence(steps, channels, 44'100, 0.25), 0.2f);
-}
-
-double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
-
-int32_t Position(std::span<const int32_t> keys, int32_t key, const char* what) {
-    const int32_t position = BinarySearchKey(keys, key);
-    if (position < 0) throw std::runtime_error(std::string("no ") + what + " number " + std::to_string(key));
-    return position;
-}
-
-// An archive whose entries sit at the given positions; the others are filler.
-std::vector<uint8_t> ArchiveAt(std::map<int32_t, EntrySpec> entries) {
-    ArchiveBuilder builder;
-    const int32_t count = entries.empty() ? 0 : entries.rbegin()->first + 1;
-    for (int32_t i = 0; i < count; ++i) {
-        auto found = entries.find(i);
-        builder.Add(found != entries.end() ? std::move(found->second) : Filler());
-    }
-    return builder.Build();
-}
 
 // ------------------------------------------------------------ extras, opening, credits
 
@@ -1001,10 +872,6 @@ Picture MusicRoomPage() {
     return p;
 }
 
-uint32_t SceneTint(uint32_t i) {
-    return Rgba(uint8_t(0x40 + (i * 53) % 160), uint8_t(0x50 + (i * 97) % 140), uint8_t(0x60 + (i * 31) % 150));
-}
-
 Picture RecollectionPage(bool covers) {
     Picture p = ExtraPage("回想シーン", Rgba(0x20, 0x10, 0x30), NIGHT);
     for (uint32_t i = 0; i < 21; ++i) {
@@ -1026,25 +893,6 @@ Picture RecollectionPage(bool covers) {
         ExtraButton(p, 271, 448, 97, 25, "もどる", false);
         ExtraButton(p, 488, 448, 129, 25, "音楽鑑賞へ", false);
     }
-    return p;
-}
-
-// A landscape of the island at any size: sky, sea, a coast with hills, a
-// sun or moon, in the palette of scene `n`.
-Picture Landscape(uint32_t n, uint32_t w, uint32_t h) {
-    Picture p(w, h);
-    const uint32_t sky = SceneTint(n), deep = Rgba(0x10, 0x18, 0x38);
-    const uint32_t horizon = h * 3 / 5;
-    VerticalGradient(p, 0, 0, w, horizon, deep, sky);
-    VerticalGradient(p, 0, horizon, w, h - horizon, Rgba(0x20, 0x50, 0x80), Rgba(0x08, 0x18, 0x30));
-    for (uint32_t x = 0; x < w; ++x) {
-        const double phase = double(x) / (60.0 + n * 7) + n;
-        // The two waves can dip below the coast line: a hill never goes under it.
-        const uint32_t rise = uint32_t(std::max(0.0, 40 + 30 * std::sin(phase) + 15 * std::sin(phase * 2.7)));
-        p.Fill(x, horizon - rise, 1, rise + 12, Rgba(0x18, 0x30, 0x20));
-    }
-    Disc(p, w * (0.2 + 0.6 * ((n * 37) % 10) / 10.0), horizon * 0.35, 26, Rgba(0xFF, 0xF4, 0xD0));
-    for (uint32_t i = 0; i < 40; ++i) p.Fill((i * 97 + n * 13) % w, (i * 61) % (horizon / 2), 2, 2, WHITE);
     return p;
 }
 
@@ -1085,21 +933,6 @@ EntrySpec SettingsPanelEntry() {
     VerticalGradient(p, 211, 123, 13, 15, Rgba(0xFF, 0xE6, 0x8C), Rgba(0xB0, 0x80, 0x20));
     VerticalGradient(p, 224, 123, 13, 15, Rgba(0xF0, 0xF0, 0xF8), Rgba(0x90, 0x98, 0xA8));
     return Png(p);
-}
-
-// A background position's archive entry goes where the loaders look.
-void PutBackground(std::map<int32_t, std::map<int32_t, EntrySpec>>& archives, int32_t position, const Picture& p) {
-    archives[position / 64][position % 64] = Png(p);
-}
-
-DemoFiles BackgroundArchives(std::map<int32_t, std::map<int32_t, EntrySpec>> archives) {
-    DemoFiles files;
-    for (auto& [number, entries] : archives) {
-        char path[64];
-        std::snprintf(path, sizeof path, ".\\HD\\Backgrd%02d.aif", number);
-        files[path] = ArchiveAt(std::move(entries));
-    }
-    return files;
 }
 
 // ------------------------------------------------------------ after the battle
@@ -1535,10 +1368,10 @@ constexpr const char* STORY = R"(
     SCOM_AUTOSAVE
 top:
     SCOM_MSG 10020001, 2, 0, 1, "……ここは、どこだろう。#見覚えのない町並みが広がっている。#"
-    SCOM_MSG 10020002, 2, 2, 1, "やっと目を覚ましたのね。#ここはパリサンの町。#あなた、広場で倒れていたのよ。#"
+    SCOM_MSG 10020002, 2, 14, 1, "やっと目を覚ましたのね。#ここはパリサンの町。#あなた、広場で倒れていたのよ。#"
     SCOM_CHOICE 255, 0, 0, "町を見て回る#もう少し休む#"
     SCOM_IFEQ v0, 1, walk
-    SCOM_MSG 0, 2, 2, 1, "そう、無理はしないでね。#"
+    SCOM_MSG 0, 2, 14, 1, "そう、無理はしないでね。#"
     SCOM_GOTO done
 walk:
     SCOM_BGTRANS3 0, 1001
@@ -1619,20 +1452,35 @@ DemoFiles DemoSoundEffects() {
 }
 
 DemoFiles DemoMusic() {
-    // A major-key walk for the title, a calmer one for the story; every other
-    // number a short chord tone, so that each can be played.
-    const std::vector<double> title = {Note(3),  Note(7),  Note(10), Note(15), Note(14), Note(10), Note(7), Note(10),
-                                       Note(8),  Note(12), Note(15), Note(20), Note(19), Note(15), Note(12), Note(3)};
-    const std::vector<double> story = {Note(0), Note(4), Note(7), Note(4), Note(5), Note(9), Note(12), Note(9),
-                                       Note(7), Note(4), Note(2), Note(-1), Note(0), Note(4), Note(0), Note(-5)};
+    // A tune for every number the game plays: the title's major-key walk, a
+    // calm one for the story, marches for the battles, a light one for the
+    // town, a slow one for the night, the ending's and the credits', a
+    // falling one for the game over; every other number a short chord tone,
+    // so that each can be played.
+    const std::map<int32_t, std::pair<std::vector<int>, uint32_t>> tunes = {
+        {23, {{3, 7, 10, 15, 14, 10, 7, 10, 8, 12, 15, 20, 19, 15, 12, 3}, 11'025}},
+        {DEMO_STORY_BGM, {{0, 4, 7, 4, 5, 9, 12, 9, 7, 4, 2, -1, 0, 4, 0, -5}, 13'230}},
+        {2, {{-9, -9, -2, -9, -5, -4, -2, 0, -9, -9, -2, 3, 2, 0, -2, -4}, 7'350}},
+        {3, {{7, 11, 14, 11, 12, 16, 19, 16, 14, 12, 11, 9, 7, 11, 7, 2}, 9'800}},
+        {4, {{-7, -4, 0, -4, 1, 0, -4, -7, -6, -3, 1, -3, 2, 1, -3, -6}, 6'300}},
+        {5, {{0, 4, 7, 12, 11, 7, 9, 5, 7, 4, 5, 2, 4, 0, 2, -1, 0, 7, 12, 16}, 12'600}},
+        {9, {{-3, 0, 4, 0, 2, 5, 9, 5, 4, 0, -1, -5, -3, 0, -3, -8}, 17'640}},
+        {21, {{0, 4, 7, 11, 12, 11, 7, 4, 5, 9, 12, 16, 17, 16, 12, 9, 7, 11, 14, 17, 19, 17, 14, 11, 12}, 15'435}},
+        {50, {{5, 4, 2, 0, -1, -3, -5, -7}, 13'230}},
+    };
     std::vector<SoundPackItem> items;
     for (int32_t number : BGM_NUMBERS) {
-        if (number == 23)
-            items.push_back({Melody(title, 11'025, 2), 0});
-        else if (number == DEMO_STORY_BGM)
-            items.push_back({Melody(story, 13'230, 2), 0});
-        else
+        const auto tune = tunes.find(number);
+        if (tune != tunes.end()) {
+            std::vector<double> notes;
+            for (int n : tune->second.first) notes.push_back(Note(n));
+            // Mono but for the two the front end opens with: the set builds
+            // in every test that starts the program.
+            const uint32_t channels = number == 23 || number == DEMO_STORY_BGM ? 2 : 1;
+            items.push_back({Melody(notes, tune->second.second, channels), 0});
+        } else {
             items.push_back({Melody({Note(number % 12)}, 22'050, 2), 0});
+        }
     }
     if (items.size() > size_t(BGM_ENTRIES_PER_PACK)) throw std::runtime_error("more music than one pack holds");
     return {{".\\HD\\BGM.dat", BuildSoundPack(items)}};
@@ -1640,30 +1488,26 @@ DemoFiles DemoMusic() {
 
 DemoFiles DemoStory() {
     DemoFiles files;
-    std::map<int32_t, EntrySpec> backgrounds;
-    backgrounds[Position(BACKGRD_KEYS, DEMO_BACKGROUNDS[0], "background")] = Png(Town(false));
-    backgrounds[Position(BACKGRD_KEYS, DEMO_BACKGROUNDS[1], "background")] = Png(Town(true));
-    backgrounds[Position(BACKGRD_KEYS, DEMO_STAGE, "stage")] = Png(BattleMapPicture());
-    for (const auto& [position, entry] : backgrounds)
-        if (position >= 64) throw std::runtime_error("a background outside the first archive");
-    files[".\\HD\\Backgrd00.aif"] = ArchiveAt(std::move(backgrounds));
-
     // Faces: set 0 (the hero) and set 2, picture 1 of each.
     std::map<int32_t, EntrySpec> faces;
     faces[Position(FACE_KEYS, 0 * 100 + 1, "face")] = Png(Face(Rgba(0x30, 0x40, 0x90), Rgba(0x20, 0x30, 0x60)));
     faces[Position(FACE_KEYS, 2 * 100 + 1, "face")] = Png(Face(Rgba(0xB0, 0x30, 0x30), Rgba(0x40, 0x80, 0x30)));
-    // The knight of the battle, set 4.
+    // The knight of the battle, set 4, and the priestess who found the
+    // hero, set 14.
     faces[Position(FACE_KEYS, 4 * 100 + 1, "face")] = Png(Face(Rgba(0xE8, 0xC8, 0x70), Rgba(0x30, 0x50, 0xA0)));
+    faces[Position(FACE_KEYS, 14 * 100 + 1, "face")] = Png(Face(Rgba(0x70, 0x50, 0x30), Rgba(0x50, 0x30, 0x70)));
     files[".\\HD\\Face00.aif"] = ArchiveAt(std::move(faces));
 
-    // Voices: a rising and a falling murmur in place of speech.
+    // Voices: murmurs in place of speech, the hero's rising, the others
+    // falling, each a little higher or lower than the one before.
     std::vector<SoundPackItem> voices;
     for (int32_t id : DEMO_VOICES) {
         if (Position(VOICE_KEYS, id, "voice") != int32_t(voices.size()))
             throw std::runtime_error("the demo voices are not the first ones");
         const bool first = voices.empty();
+        const double start = 320.0 + 24.0 * double((voices.size() + 2) % 3) - 24.0;
         std::vector<ToneStep> steps;
-        for (int i = 0; i < 10; ++i) steps.push_back({first ? 180.0 + i * 12 : 320.0 - i * 10, 3'000});
+        for (int i = 0; i < 10; ++i) steps.push_back({first ? 180.0 + i * 12 : start - i * 10, 3'000});
         voices.push_back({EncodeVorbis(ToneSequence(steps, 1, 44'100, 0.3), 0.2f)});
     }
     files["CD/BV0000"] = BuildSoundPack(voices);
@@ -1677,17 +1521,10 @@ DemoFiles DemoStory() {
 
 DemoFiles DemoBattle() {
     DemoFiles files;
-    // The stage's grids: the terrain by cell, nothing see-through.
-    GridImage terrain(BATTLE_COLUMNS, BATTLE_ROWS);
-    for (int row = 0; row < BATTLE_ROWS; ++row)
-        for (int column = 0; column < BATTLE_COLUMNS; ++column)
-            terrain.At(uint32_t(column), uint32_t(row)) = BattleTerrain(BattleCell(column, row));
-    files[StageGridPath(DEMO_STAGE, "map")] = EncodeGrid(terrain);
-    files[StageGridPath(DEMO_STAGE, "nfo")] = EncodeGrid(GridImage(BATTLE_COLUMNS, BATTLE_ROWS, 0));
-    files[StageGridPath(DEMO_STAGE, "tnt")] = EncodeGrid(GridImage(BATTLE_COLUMNS * 56, BATTLE_ROWS * 48, 0));
+    AddStageGrids(files, DEMO_STAGE, BATTLE_CELLS);
 
     // The banner's world picture shares its background archive with the
-    // opening's pictures: DemoOpeningAndCredits lays it in.
+    // opening's pictures: DemoBackgrounds lays it in.
     char path[64];
 
     // The units' battle sheets and the actors' sheets, by character type.
@@ -1730,8 +1567,16 @@ DemoFiles DemoExtras() {
     return {{".\\HD\\Extra00.aif", ArchiveAt(std::move(entries))}};
 }
 
-DemoFiles DemoOpeningAndCredits() {
+DemoFiles DemoBackgrounds() {
     std::map<int32_t, std::map<int32_t, EntrySpec>> archives;
+    // The story's, the stage maps and the chapters' pictures take places
+    // of their own, none the opening's or the credits'.
+    auto put = [&](int32_t number, const Picture& picture) {
+        const int32_t position = Position(BACKGRD_KEYS, number, "background");
+        if (archives[position / 64].count(position % 64))
+            throw std::runtime_error("two pictures for background " + std::to_string(number));
+        PutBackground(archives, position, picture);
+    };
     // The opening's pictures at the sizes their rows scroll across; the
     // town between the scenes is the story's first background.
     const int32_t town = Position(BACKGRD_KEYS, static_cast<int32_t>(DEMO_TOWN_SCENE), "background");
@@ -1745,8 +1590,10 @@ DemoFiles DemoOpeningAndCredits() {
         const int32_t position = Position(BACKGRD_KEYS, step.Background, "background");
         PutBackground(archives, position, Landscape(uint32_t(step.Background), 640, 480));
     }
-    for (const auto& [number, entries] : archives)
-        if (number == 0) throw std::runtime_error("the opening or the credits share the story's archive");
+    put(DEMO_BACKGROUNDS[0], Town(false));
+    put(DEMO_BACKGROUNDS[1], Town(true));
+    put(DEMO_STAGE, StageMapPicture(BATTLE_CELLS));
+    for (const auto& [number, picture] : ChapterBackgrounds()) put(number, picture);
     if (archives[BANNER_WORLD_ARCHIVE].count(BANNER_WORLD_ENTRY))
         throw std::runtime_error("the opening or the credits take the battle banner's world picture");
     archives[BANNER_WORLD_ARCHIVE][BANNER_WORLD_ENTRY] = Png(WorldPicture());
@@ -1757,7 +1604,7 @@ const DemoFiles& DemoDataFiles() {
     static const DemoFiles all = [] {
         DemoFiles files;
         for (DemoFiles part : {DemoMenuImages(), DemoSaveScreen(), DemoAfterBattleScreens(), DemoSoundEffects(),
-                               DemoMusic(), DemoStory(), DemoBattle(), DemoExtras(), DemoOpeningAndCredits(),
+                               DemoMusic(), DemoStory(), DemoBattle(), DemoChapters(), DemoExtras(), DemoBackgrounds(),
                                DemoShopVoices()}) {
             files.merge(part);
             // A file two parts both write would keep only the first part's.

@@ -3,13 +3,13 @@
 // fonts), tones for the music, the voices and the sound effects, and a short
 // story script. It is test data and a showcase, not content of the game.
 //
-// Version one holds what the front end needs and a first story scene: every
-// resident image, the menu pictures of the logo, link page and title, every
-// battle sound-effect set, the music, and scenario 10 (a background, a few
-// text pages with a voice and faces, and a choice) with a finished text
-// window in place of the resident placeholders. The opening plays before
-// the story, and its end unlocks the story's replay tile and rolls the
-// credits; the extra pages have their pictures.
+// It plays as a small complete game: the logo, the title and the opening
+// lead to the first story scene (scenario 10) and the battle at the harbour
+// (scenario 11); after it the town with its quests, its menu, shops and hub,
+// the second battle in the harbour cave (lost, it shows the game-over menu
+// and its retry), a night walk over three nights, the ship's fare paid in
+// the paid choice, and the ending with the credits and the start-over save,
+// which opens the music room's last track and the ending's replay tile.
 #pragma once
 
 #include "builders/archive_builder.h"
@@ -30,10 +30,11 @@ DemoFiles DemoSaveScreen();   // GMB01 with the resident entry, the save/load sc
 DemoFiles DemoAfterBattleScreens();  // GMB00: the resident entries, the hub's pictures and the menu sheets
 DemoFiles DemoSoundEffects(); // every battle sound-effect set in use
 DemoFiles DemoMusic();        // every music number; the title's and the story's are tunes
-DemoFiles DemoStory();        // scenario 10 with its backgrounds, faces and voices
+DemoFiles DemoStory();        // scenario 10 with its faces and every chapter's voices
 DemoFiles DemoBattle();       // scenario 11: a battle stage with its grids, sheets and banners; won, it opens the hub
 DemoFiles DemoExtras();       // Extra00: the music room's and the scene replay's pages
-DemoFiles DemoOpeningAndCredits();  // the opening's pictures and the staff roll's
+DemoFiles DemoChapters();     // after the first battle: the town, the quests, the second battle, the night walk, the paid choice, the ending
+DemoFiles DemoBackgrounds();  // every background: the story's, the stage maps, the chapters', the opening's and the staff roll's
 DemoFiles DemoShopVoices();   // the second voice pack, closed by the shopkeepers' greetings
 
 // The shops' pictures and sheets, laid into the after-battle archives: the
@@ -61,7 +62,7 @@ bool WriteDemoData(const std::string& root, std::string* error = nullptr);
 // Story constants the tests share with the script.
 constexpr int32_t DEMO_SCENARIO = 10;
 constexpr int32_t DEMO_BACKGROUNDS[2] = {1000, 1001};
-constexpr int32_t DEMO_VOICES[2] = {10020001, 10020002};
+constexpr int32_t DEMO_VOICES[6] = {10020001, 10020002, 10020003, 10020004, 10020005, 10020006};
 constexpr int32_t DEMO_STORY_BGM = 1;
 // The battle after the story: scenario 11 on stage 3.
 constexpr int32_t DEMO_BATTLE_SCENARIO = 11;
@@ -72,6 +73,27 @@ constexpr uint32_t DEMO_TOWN_SCENE = 400501;
 // The scene replay's tile that plays scenario 10; the story unlocks it.
 constexpr int DEMO_REPLAY_TILE = 2;
 constexpr int16_t DEMO_ROUTE = 5;
+
+// The chapters after the first battle, by scenario: the town (the quest
+// choice between the two quests, the town menu on its picture), the second
+// battle on the harbour cave's map, the festival night (the night walk on
+// its map with walk set 2), the morning (the paid choice for the fare) and
+// the ending (its replay tile, the credits, the start-over save).
+constexpr int32_t DEMO_TOWN_SCENARIO = 20;
+constexpr int32_t DEMO_SECOND_BATTLE_SCENARIO = 21;
+constexpr int32_t DEMO_NIGHT_SCENARIO = 22;
+constexpr int32_t DEMO_MORNING_SCENARIO = 23;
+constexpr int32_t DEMO_ENDING_SCENARIO = 40;
+constexpr uint8_t DEMO_QUESTS[2] = {21, 22};
+constexpr int32_t DEMO_SECOND_STAGE_MAP = 21;
+constexpr uint32_t DEMO_TOWN_PICTURE = 400502;
+constexpr uint32_t DEMO_NIGHT_MAP = 1002;
+constexpr int16_t DEMO_WALK_SET = 2;
+constexpr int32_t DEMO_FARE = 10000;
+constexpr int DEMO_ENDING_TILE = 7;
+// Where the scripts keep the chosen quest's stage and the fare's answer.
+constexpr int DEMO_QUEST_VARIABLE = 50;
+constexpr int DEMO_CABIN_VARIABLE = 51;
 // The shopkeepers' voices, in the order of the voice table.
 constexpr int32_t DEMO_SHOP_VOICES[4] = {20429999, 20839999, 20849999, 21019999};
 
