@@ -15,6 +15,9 @@
 #include "game/fixed_tables.h"
 #include "game/quests.h"
 #include "screens/credits.h"
+#include "screens/equipshop.h"
+#include "screens/magicshop.h"
+#include "screens/shopcommon.h"
 #include "screens/gameover.h"
 #include "screens/musicroom.h"
 #include "screens/opening.h"
@@ -242,19 +245,48 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
     EXPECT_EQ(StageState.PartyList()[0], 1);
     EXPECT_EQ(StageState.PartyList()[1], 2);
 
-    // The town menu: the hub and back, then setting out.
+    // The town menu: the equipment shop (a buy for the hero), the magic
+    // shop, the hub, each back to the town; then setting out.
+    int32_t spent = 0;
     if (ScenarioExitRoutines.EnterTownMenu) {
         ASSERT_TRUE(PlayUntil([] { return At(ScenarioExitRoutines.EnterTownMenu); }, 3000));
         ASSERT_TRUE(ScreenUp());
         EXPECT_EQ(SaveHeader.CurrentScene, 400501u);
-        ClickAt(220, 385);  // the hub
+        const TaskRoutine town = SceneTask.Routine;
+        ClickAt(101, 386);
+        ASSERT_TRUE(WaitFor([] { return At(ShopGreetingWait); }, 600));
+        Wait(30);
+        ClickAt(320, 240);
+        ASSERT_TRUE(WaitFor([] { return At(ShopInputRoutine); }, 600));
+        const auto& shop = *static_cast<CShopScreen*>(static_cast<CMemberPages*>(SceneTask.Object));
+        const int32_t item = shop.Ids[0];
+        spent = shop.Prices[0];
+        ASSERT_GT(item, 0);
+        ASSERT_LE(spent, PartyMoney);
+        ClickAt(Centre(STOCK_ROW_RECTS[0], true), Centre(STOCK_ROW_RECTS[0], false));
+        ClickAt(Centre(BUY_SELL_RECTS[BUY_BUTTON], true), Centre(BUY_SELL_RECTS[BUY_BUTTON], false));
+        EXPECT_EQ(EquipmentSlots[0][FIRST_CARRIED_SLOT], item) << "the hero carries what was bought";
+        ClickAt(Centre(SHOP_EXIT_RECTS[1], true), Centre(SHOP_EXIT_RECTS[1], false));
+        ASSERT_TRUE(WaitFor([&] { return At(town); }, 600)) << "back in the town";
+        ASSERT_TRUE(ScreenUp());
+
+        ClickAt(101, 430);
+        ASSERT_TRUE(WaitFor([] { return At(RunMagicShopGreeting); }, 600));
+        Wait(30);
+        ClickAt(320, 240);
+        ASSERT_TRUE(WaitFor([] { return At(RunMagicScreen); }, 600));
+        ClickAt(Centre(SHOP_EXIT_RECTS[1], true), Centre(SHOP_EXIT_RECTS[1], false));
+        ASSERT_TRUE(WaitFor([&] { return At(town); }, 600));
+        ASSERT_TRUE(ScreenUp());
+
+        ClickAt(221, 386);
         ASSERT_TRUE(WaitFor([] { return At(PartyMenuInput); }, 600));
         RightClickAt(320, 240);
+        ASSERT_TRUE(WaitFor([&] { return At(town); }, 600));
         ASSERT_TRUE(ScreenUp());
-        EXPECT_FALSE(At(PartyMenuInput)) << "back in the town";
-        ClickAt(220, 430);  // set out
+        ClickAt(221, 430);
     }
-    EXPECT_EQ(PartyMoney, afterFirstBattle);
+    EXPECT_EQ(PartyMoney, afterFirstBattle - spent);
 
     // The second battle: lost once, the game-over menu, a retry.
     ASSERT_TRUE(ReachScript(DEMO_SECOND_BATTLE_SCENARIO));
@@ -268,7 +300,7 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
     ASSERT_TRUE(PlayUntil([] { return ScriptMode == SCRIPT_MODE_BATTLE && BattleUi->Turn == 1; }, 6000));
     EXPECT_EQ(CurrentScriptNo, uint32_t(DEMO_SECOND_BATTLE_SCENARIO));
     EXPECT_EQ(EnemyList->Enemies.Count(), 5) << "the stage set up again";
-    EXPECT_EQ(PartyMoney, afterFirstBattle) << "the party as the battle found it";
+    EXPECT_EQ(PartyMoney, afterFirstBattle - spent) << "the party as the battle found it";
 
     // Saved and loaded in its first player phase, then won.
     ASSERT_TRUE(PlayUntil([] { return ScriptMode == SCRIPT_MODE_BATTLE && BattlePhase == PHASE_PLAYER &&
