@@ -29,6 +29,7 @@
 #include "script/scenarioexits.h"
 #include "shell/systemdata.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -180,6 +181,14 @@ protected:
 
     // ---------------------------------------------------------------- screens
 
+    // A shopkeeper's greeting: a click completes the page, the next leaves it.
+    static void PassGreeting() {
+        Wait(15);
+        ClickAt(320, 200);
+        Wait(15);
+        ClickAt(320, 200);
+    }
+
     // The victory screen's rewards, then a click: the reward money added.
     void PassVictory(int stage) {
         ASSERT_TRUE(WaitFor([] { return At(RunVictoryStep1); }, 400));
@@ -255,25 +264,27 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
         const TaskRoutine town = SceneTask.Routine;
         ClickAt(101, 386);
         ASSERT_TRUE(WaitFor([] { return At(ShopGreetingWait); }, 600));
-        Wait(30);
-        ClickAt(320, 240);
+        PassGreeting();
         ASSERT_TRUE(WaitFor([] { return At(ShopInputRoutine); }, 600));
         const auto& shop = *static_cast<CShopScreen*>(static_cast<CMemberPages*>(SceneTask.Object));
         const int32_t item = shop.Ids[0];
         spent = shop.Prices[0];
         ASSERT_GT(item, 0);
         ASSERT_LE(spent, PartyMoney);
+        auto carried = [item] {
+            return std::count(EquipmentSlots[0] + FIRST_CARRIED_SLOT, EquipmentSlots[0] + EQUIPMENT_SLOTS, item);
+        };
+        const auto before = carried();
         ClickAt(Centre(STOCK_ROW_RECTS[0], true), Centre(STOCK_ROW_RECTS[0], false));
         ClickAt(Centre(BUY_SELL_RECTS[BUY_BUTTON], true), Centre(BUY_SELL_RECTS[BUY_BUTTON], false));
-        EXPECT_EQ(EquipmentSlots[0][FIRST_CARRIED_SLOT], item) << "the hero carries what was bought";
+        EXPECT_EQ(carried(), before + 1) << "the hero carries what was bought";
         ClickAt(Centre(SHOP_EXIT_RECTS[1], true), Centre(SHOP_EXIT_RECTS[1], false));
         ASSERT_TRUE(WaitFor([&] { return At(town); }, 600)) << "back in the town";
         ASSERT_TRUE(ScreenUp());
 
         ClickAt(101, 430);
         ASSERT_TRUE(WaitFor([] { return At(RunMagicShopGreeting); }, 600));
-        Wait(30);
-        ClickAt(320, 240);
+        PassGreeting();
         ASSERT_TRUE(WaitFor([] { return At(RunMagicScreen); }, 600));
         ClickAt(Centre(SHOP_EXIT_RECTS[1], true), Centre(SHOP_EXIT_RECTS[1], false));
         ASSERT_TRUE(WaitFor([&] { return At(town); }, 600));
