@@ -136,6 +136,12 @@ protected:
     // list row, then yes.
     static bool ChooseSlot(int slot) {
         if (!WaitFor([] { return At(SaveLoadInput); }, 120)) return false;
+        if (slot == AUTO_SAVE_SLOT) {
+            ClickAt(Centre(SAVE_LIST_RECTS[7], true), Centre(SAVE_LIST_RECTS[7], false));
+            if (!At(SaveLoadConfirmInput)) return false;
+            ClickAt(Centre(SAVE_CONFIRM_RECTS[0], true), Centre(SAVE_CONFIRM_RECTS[0], false));
+            return true;
+        }
         auto top = [] { return static_cast<CSaveLoad*>(SceneTask.Object)->Top; };
         for (int i = 0; i < SAVE_SLOTS_LISTED && (slot - top() + SAVE_SLOTS_LISTED) % SAVE_SLOTS_LISTED >= SAVE_LIST_ROWS; ++i)
             ClickAt(Centre(SAVE_LIST_RECTS[6], true), Centre(SAVE_LIST_RECTS[6], false));
@@ -164,6 +170,19 @@ protected:
         ASSERT_TRUE(WaitFor([] { return At(ContinueGame); }, 300));
         ASSERT_TRUE(WaitFor([] { return At(SceneRoutine) && !TransitionActive; }, 600));
         EXPECT_EQ(GameState(), saved) << "slot " << slot;
+        ASSERT_TRUE(ReachPage(script));
+    }
+    // On the first page after a chapter's automatic save: the automatic
+    // save's row loads the same state, onto the same page.
+    void LoadAutoSaveOnPage() {
+        const uint32_t script = CurrentScriptNo;
+        const std::string now = GameState();
+        RightClickAt(320, 240);
+        ASSERT_TRUE(ChooseFromPopup(COMMAND_LOAD));
+        ASSERT_TRUE(ChooseSlot(AUTO_SAVE_SLOT));
+        ASSERT_TRUE(WaitFor([] { return At(ContinueGame); }, 300));
+        ASSERT_TRUE(WaitFor([] { return At(SceneRoutine) && !TransitionActive; }, 600));
+        EXPECT_EQ(GameState(), now);
         ASSERT_TRUE(ReachPage(script));
     }
     // In the battle's player phase: saved with F1, loaded with F2.
@@ -327,6 +346,7 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
     EXPECT_EQ(StageState.StageFlag(DEMO_QUESTS[0]) & STAGE_DONE, STAGE_DONE);
     EXPECT_EQ(StageState.StageFlag(DEMO_QUESTS[1]) & STAGE_CLOSED, 0) << "the other quest's group is not the same";
     SaveAndLoadOnPage(3);
+    LoadAutoSaveOnPage();
     const int32_t potions = ConsumableCounts[0];
     if (ScenarioExitRoutines.EnterNightWalk) {
         // The market, the tavern, the market again; its gift comes once.
