@@ -282,8 +282,8 @@ shot 25-back-to-replay
 
 # ------------------------------------------------------------ the chapters
 # The game ends and starts again on the play-through's saves: slot 1 the
-# town's first page, 2 the second battle's first turn, 3 the festival
-# night's first page, 4 the morning's first page. The load screen lists
+# town's first page, 2 the second battle with the hero worn down, 3 the
+# festival night's first page, 4 the morning's first page. The load screen lists
 # slots 1 to 5 in its rows.
 restart_on_saves() {
   kill "$game"
@@ -330,18 +330,19 @@ sleep 2
 xdotool mousemove --window "$window" 101 386
 sleep 0.5
 shot 28-town-menu
-# Each shop greets, then opens; its exit to the town leads back.
+# Each shop greets (a click completes the page, the next leaves it), then
+# opens; its exit to the town leads back.
 click 101 386
 sleep 3
 shot 29-equipment-shop-greeting
-click 320 200
+page
 sleep 3
 shot 30-equipment-shop
 click 214 333
 sleep 3
 click 101 430
 sleep 3
-click 320 200
+page
 sleep 3
 shot 31-magic-shop
 click 214 333
@@ -371,20 +372,24 @@ sleep 3
 click 5 5
 sleep 2
 shot 36-second-battle
-# A player who only ends the turn loses the hero: the game-over menu, its
-# retry under the mouse, and the stage from its start again.
-for _ in $(seq 40); do
-  xdotool key F10
-  sleep 1
+# A player who only ends the turn loses the hero: from the save made when
+# the enemies had worn him down, a few turns more bring the game-over menu;
+# its retry (under the mouse) starts the stage again.
+restart_on_saves
+click 320 335
+sleep 1
+load_row 3
+for _ in $(seq 24); do
   click 5 5
-  sleep 3
+  sleep 1
+  xdotool key F10
+  sleep 4
 done
-sleep 3
 xdotool mousemove --window "$window" 188 152
 sleep 0.5
 shot 37-game-over
 click 188 152
-sleep 5
+sleep 6
 shot 38-retry
 
 # The festival night from its save: its page,
@@ -409,15 +414,17 @@ page
 sleep 4
 shot 42-second-night
 
-# The morning: the paid choice's three cabins, the second one chosen and
-# asked for, then the ending, the credits, the start-over save.
+# The morning: the paid choice's three trainings, the second one chosen and
+# asked for, then the ending, the credits, the start-over save. The pages
+# before the choice are passed with clicks below its panels.
 restart_on_saves
 click 320 335
 sleep 1
 load_row 5
-page
-page
-sleep 1
+for _ in $(seq 4); do
+  click 320 450
+  sleep 1.5
+done
 xdotool mousemove --window "$window" 320 200
 sleep 0.5
 shot 43-paid-choice
@@ -430,7 +437,7 @@ click 184 180
 sleep 1
 page
 page
-sleep 3
+sleep 4
 shot 45-ending
 page
 page

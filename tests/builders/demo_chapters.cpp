@@ -1,7 +1,7 @@
 // The demo's chapters after the first battle: back in the town a quest is
 // chosen and the party gets ready in the town menu, the second battle is
 // fought in the harbour cave, a festival night is walked three times, a
-// ship's fare is paid in the morning, and the ending rolls the credits and
+// training is paid for in the morning, and the ending rolls the credits and
 // offers the start-over save.
 #include "builders/demo_data.h"
 #include "builders/demo_paint.h"
@@ -315,37 +315,42 @@ std::string SpotScript(const char* scene) {
            "    SCOM_FADEOUT\n    SCOM_WAIT 1300\n    SCOM_NIGHTWALKNEXT 1\n";
 }
 
-// The morning: the ship's fare is paid in the paid choice, when the party
-// has it.
+// The morning: a training at the town's school, sword, magic or defence,
+// paid for in the paid choice when the party has the money; it raises the
+// hero's, the knight's or both their levels.
 constexpr const char* MORNING = R"(
     SCOM_BGM 3
     SCOM_SCENE 1000
     SCOM_SHOW
-    SCOM_CAPTION "旅立ちの朝"
-    SCOM_MSGEX 0, 2, 4, 1, 0, 0, "朝になったわ。#港の船が、北の大陸へ出るそうよ。#"
-    SCOM_MSGEX 10020006, 2, 14, 1, 0, 0, "船賃は一万ゴールド。#三つの船室から選べるわ。#"
+    SCOM_CAPTION "修行の朝"
+    SCOM_MSGEX 0, 2, 4, 1, 0, 0, "朝になったわ。#町の道場で、腕利きの師範たちが#稽古をつけてくれるそうよ。#"
+    SCOM_MSGEX 10020006, 2, 14, 1, 0, 0, "修行料は一万ゴールド。#剣、魔術、守りの三つから選べるわ。#"
     SCOM_HAVEGOLD 10000
     SCOM_IFEQ v0, 0, poor
     SCOM_PAIDCHOICE
     SCOM_SETV v51, v0
-    SCOM_IFEQ v0, 0, stay
-    SCOM_IFEQ v0, 2, deck
-    SCOM_IFEQ v0, 3, hold
-    SCOM_MSGEX 0, 2, 0, 1, 0, 0, "見晴らしのいい上等の船室にしよう。#"
-    SCOM_GOTO aboard
-deck:
-    SCOM_MSGEX 0, 2, 0, 1, 0, 0, "甲板のそばの船室にしよう。#潮風が気持ちよさそうだ。#"
-    SCOM_GOTO aboard
-hold:
-    SCOM_MSGEX 0, 2, 0, 1, 0, 0, "船倉の近くでいいや。#荷物番もできるしね。#"
-aboard:
-    SCOM_MSGEX 0, 2, 4, 1, 0, 0, "決まりね。#さあ、船に乗りましょう！#"
+    SCOM_IFEQ v0, 0, later
+    SCOM_IFEQ v0, 2, magic
+    SCOM_IFEQ v0, 3, guard
+    SCOM_LEVELUP 0, 1
+    SCOM_MSGEX 0, 2, 0, 1, 0, 0, "剣の達人に稽古をつけてもらった。#腕が上がった気がする！#"
+    SCOM_GOTO trained
+magic:
+    SCOM_LEVELUP 4, 1
+    SCOM_MSGEX 0, 2, 4, 1, 0, 0, "老魔導士のもとで、魔法の理を学んだわ。#前よりずっと力が湧いてくる。#"
+    SCOM_GOTO trained
+guard:
+    SCOM_LEVELUP 0, 1
+    SCOM_LEVELUP 4, 1
+    SCOM_MSGEX 0, 2, 4, 1, 0, 0, "騎士団の守りの型、#二人でしっかり身につけたわね。#"
+trained:
+    SCOM_MSGEX 0, 2, 0, 1, 0, 0, "いい修行になった。#さあ、港へ戻ろう。#"
     SCOM_GOTO ending
 poor:
-    SCOM_MSGEX 0, 2, 0, 1, 0, 0, "お金が足りない……。#今回の船は見送ろう。#"
+    SCOM_MSGEX 0, 2, 0, 1, 0, 0, "お金が足りない……。#修行はまたの機会にしよう。#"
     SCOM_GOTO ending
-stay:
-    SCOM_MSGEX 0, 2, 0, 1, 0, 0, "やっぱり、もう少しこの町にいよう。#"
+later:
+    SCOM_MSGEX 0, 2, 0, 1, 0, 0, "今日はやめておこう。#また今度だ。#"
 ending:
     SCOM_FADEOUT
     SCOM_WAIT 1300

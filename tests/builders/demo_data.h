@@ -7,7 +7,7 @@
 // lead to the first story scene (scenario 10) and the battle at the harbour
 // (scenario 11); after it the town with its quests, its menu, shops and hub,
 // the second battle in the harbour cave (lost, it shows the game-over menu
-// and its retry), a night walk over three nights, the ship's fare paid in
+// and its retry), a night walk over three nights, a training paid for in
 // the paid choice, and the ending with the credits and the start-over save,
 // which opens the music room's last track and the ending's replay tile.
 #pragma once
@@ -77,7 +77,8 @@ constexpr int16_t DEMO_ROUTE = 5;
 // The chapters after the first battle, by scenario: the town (the quest
 // choice between the two quests, the town menu on its picture), the second
 // battle on the harbour cave's map, the festival night (the night walk on
-// its map with walk set 2), the morning (the paid choice for the fare) and
+// its map with walk set 2), the morning (a training paid for in the paid
+// choice) and
 // the ending (its replay tile, the credits, the start-over save).
 constexpr int32_t DEMO_TOWN_SCENARIO = 20;
 constexpr int32_t DEMO_SECOND_BATTLE_SCENARIO = 21;
@@ -89,11 +90,11 @@ constexpr int32_t DEMO_SECOND_STAGE_MAP = 21;
 constexpr uint32_t DEMO_TOWN_PICTURE = 400502;
 constexpr uint32_t DEMO_NIGHT_MAP = 1002;
 constexpr int16_t DEMO_WALK_SET = 2;
-constexpr int32_t DEMO_FARE = 10000;
+constexpr int32_t DEMO_TRAINING_PRICE = 10000;  // what the paid choice takes
 constexpr int DEMO_ENDING_TILE = 7;
-// Where the scripts keep the chosen quest's stage and the fare's answer.
+// Where the scripts keep the chosen quest's stage and the training chosen.
 constexpr int DEMO_QUEST_VARIABLE = 50;
-constexpr int DEMO_CABIN_VARIABLE = 51;
+constexpr int DEMO_TRAINING_VARIABLE = 51;
 // The shopkeepers' voices, in the order of the voice table.
 constexpr int32_t DEMO_SHOP_VOICES[4] = {20429999, 20839999, 20849999, 21019999};
 

@@ -10,6 +10,7 @@
 #include "script/demo_battle_fixture.h"
 
 #include "battle/party.h"
+#include "game/members.h"
 #include "save/save-load.h"
 #include "save/savefile.h"
 #include "game/fixed_tables.h"
@@ -323,6 +324,16 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
     ASSERT_TRUE(PlayUntil([] { return ScriptMode == SCRIPT_MODE_BATTLE; }, 6000));
     EXPECT_EQ(SaveHeader.CurrentScene, uint32_t(DEMO_SECOND_STAGE_MAP));
     EXPECT_EQ(PcList->Units.Count(), 2) << "the party the town sent out";
+    // Saved and loaded in the player phase once the hero is worn down (the
+    // screenshots lose the battle from there), then lost.
+    const auto heroWornDown = [] {
+        const CUnit* hero = PcList->FindByType(0);
+        return hero != nullptr && hero->Hp * 2 < hero->MaxHp && ScriptMode == SCRIPT_MODE_BATTLE &&
+               BattlePhase == PHASE_PLAYER && BattleUi->State == UI_MAP && BattleRequest == REQUEST_NONE &&
+               PcList->Current == nullptr;
+    };
+    ASSERT_EQ(PlayBattle(false, heroWornDown), RESULT_UNDECIDED) << BattleState();
+    SaveAndLoadInBattle(2);
     ASSERT_EQ(PlayBattle(false), RESULT_DEFEAT) << BattleState();
     ASSERT_TRUE(WaitFor([] { return At(RunGameOverMenu); }, 400));
     EXPECT_EQ(DrawTask.Routine, DrawGameOverMenu);
@@ -335,11 +346,11 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
     // Saved and loaded in its first player phase, then won.
     ASSERT_TRUE(PlayUntil([] { return ScriptMode == SCRIPT_MODE_BATTLE && BattlePhase == PHASE_PLAYER &&
                                       BattleUi->State == UI_MAP && BattleRequest == REQUEST_NONE; }, 3000));
-    SaveAndLoadInBattle(2);
+    SaveAndLoadInBattle(6);
     ASSERT_EQ(PlayBattle(true), RESULT_VICTORY) << BattleState();
     PassVictory(DEMO_QUESTS[0]);
     const int32_t afterSecondBattle = PartyMoney;
-    EXPECT_GE(afterSecondBattle, DEMO_FARE) << "the fare can be paid";
+    EXPECT_GE(afterSecondBattle, DEMO_TRAINING_PRICE) << "the training can be paid for";
 
     // The festival night: its first page saved and loaded, then three nights.
     ASSERT_TRUE(ReachPage(DEMO_NIGHT_SCENARIO));
@@ -364,18 +375,22 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
         EXPECT_EQ(ConsumableCounts[0], potions + 1) << "the market's gift";
     }
 
-    // The morning: the fare paid in the paid choice, the deck's cabin.
+    // The morning: a training paid for in the paid choice, the second
+    // panel's: the knight's level goes up.
     ASSERT_TRUE(ReachPage(DEMO_MORNING_SCENARIO));
     SaveAndLoadOnPage(4);
+    const int32_t knight = PartyRecords[PartyIndexOf(2)].Lv;
     if (ScenarioExitRoutines.EnterPaidChoice) {
         ASSERT_TRUE(PlayUntil([] { return At(ScenarioExitRoutines.EnterPaidChoice); }, 3000));
         ASSERT_TRUE(ScreenUp());
         ClickAt(320, 200);  // the second panel
         Wait(30);           // it slides to the right
         ClickAt(184, 180);  // yes
-        ASSERT_TRUE(PlayUntil([] { return StageState.Variables[DEMO_CABIN_VARIABLE] != 0; }, 600));
-        EXPECT_EQ(StageState.Variables[DEMO_CABIN_VARIABLE], 2);
-        EXPECT_EQ(PartyMoney, afterSecondBattle - DEMO_FARE);
+        ASSERT_TRUE(PlayUntil([] { return StageState.Variables[DEMO_TRAINING_VARIABLE] != 0; }, 600));
+        EXPECT_EQ(StageState.Variables[DEMO_TRAINING_VARIABLE], 2);
+        EXPECT_EQ(PartyMoney, afterSecondBattle - DEMO_TRAINING_PRICE);
+        ASSERT_TRUE(PlayUntil([] { return CurrentScriptNo == uint32_t(DEMO_ENDING_SCENARIO); }, 3000));
+        EXPECT_EQ(PartyRecords[PartyIndexOf(2)].Lv, knight + 1);
     } else {
         EXPECT_EQ(PartyMoney, afterSecondBattle);
     }
