@@ -33,8 +33,8 @@ DemoFiles DemoMusic();        // every music number; the title's and the story's
 DemoFiles DemoStory();        // scenario 10 with its faces and every chapter's voices
 DemoFiles DemoBattle();       // scenario 11: a battle stage with its grids, sheets and banners; won, it opens the hub
 DemoFiles DemoExtras();       // Extra00: the music room's and the scene replay's pages
-DemoFiles DemoChapters();     // after the first battle: the town, the quests, the second battle, the night walk, the paid choice, the ending
-DemoFiles DemoBackgrounds();  // every background: the story's, the stage maps, the chapters', the opening's and the staff roll's
+DemoFiles DemoChapters();     // the scripts after the first battle and the second stage's grids
+DemoFiles DemoBackgrounds();  // every background: story, stage maps, chapters, opening, credits
 DemoFiles DemoShopVoices();   // the second voice pack, closed by the shopkeepers' greetings
 
 // The shops' pictures and sheets, laid into the after-battle archives: the

@@ -2,32 +2,32 @@
 // the credits and back to the title, on the virtual clock with a fixed
 // seed: every screen on its way is the one expected, the party and the
 // money are what the choices made them, and a game saved in each chapter
-// through the save/load screen loads back into the same state.
-//
-// The screens between chapters are followed when the program has them; a
-// screen it does not have yet leaves its script command running, and the
-// play goes on past it.
+// through the save/load screen (or the automatic save) loads back into the
+// same state.
 #include "script/demo_battle_fixture.h"
 
 #include "battle/party.h"
+#include "game/fixed_tables.h"
 #include "game/members.h"
+#include "game/quests.h"
 #include "save/save-load.h"
 #include "save/savefile.h"
-#include "game/fixed_tables.h"
-#include "game/quests.h"
 #include "screens/credits.h"
 #include "screens/equipshop.h"
-#include "screens/magicshop.h"
-#include "screens/shopcommon.h"
 #include "screens/gameover.h"
+#include "screens/magicshop.h"
 #include "screens/musicroom.h"
+#include "screens/nightwalk.h"
 #include "screens/opening.h"
+#include "screens/paidchoice.h"
 #include "screens/partyhub.h"
 #include "screens/popupmenu.h"
+#include "screens/questselect.h"
+#include "screens/shopcommon.h"
 #include "screens/startup.h"
 #include "screens/title.h"
+#include "screens/townmenu.h"
 #include "screens/victory.h"
-#include "script/scenarioexits.h"
 #include "shell/systemdata.h"
 
 #include <algorithm>
@@ -82,16 +82,9 @@ protected:
         headless::SetKey(key, false);
         RunFrame();
     }
-    // A screen of the layers above has taken the scene slot and stands
-    // still: built, faded in, waiting for the player.
-    static bool ScreenUp(int limit = 600) {
-        int still = 0;
-        for (int i = 0; i < limit && still < 5; ++i) {
-            RunFrame();
-            const bool up = SceneTask.Exit != nullptr && !TransitionActive && SceneTask.Routine != WaitTransitionTask;
-            still = up ? still + 1 : 0;
-        }
-        return still >= 5;
+    template <class R>
+    static void ClickOn(const R& r) {
+        ClickAt(Centre(r, true), Centre(r, false));
     }
 
     // ---------------------------------------------------------------- saves
@@ -133,26 +126,21 @@ protected:
         }
         return false;
     }
-    // The save/load screen open: scrolled down until the slot shows, its
-    // list row, then yes.
+    // The save/load screen open: scrolled down until the slot shows (the
+    // automatic save has its own row), its row, then yes.
+    static constexpr int SAVE_SLOTS_LISTED = 50;
     static bool ChooseSlot(int slot) {
         if (!WaitFor([] { return At(SaveLoadInput); }, 120)) return false;
-        if (slot == AUTO_SAVE_SLOT) {
-            ClickAt(Centre(SAVE_LIST_RECTS[7], true), Centre(SAVE_LIST_RECTS[7], false));
-            if (!At(SaveLoadConfirmInput)) return false;
-            ClickAt(Centre(SAVE_CONFIRM_RECTS[0], true), Centre(SAVE_CONFIRM_RECTS[0], false));
-            return true;
-        }
-        auto top = [] { return static_cast<CSaveLoad*>(SceneTask.Object)->Top; };
-        for (int i = 0; i < SAVE_SLOTS_LISTED && (slot - top() + SAVE_SLOTS_LISTED) % SAVE_SLOTS_LISTED >= SAVE_LIST_ROWS; ++i)
-            ClickAt(Centre(SAVE_LIST_RECTS[6], true), Centre(SAVE_LIST_RECTS[6], false));
-        const HitRect& r = SAVE_LIST_RECTS[1 + (slot - top() + SAVE_SLOTS_LISTED) % SAVE_SLOTS_LISTED];
-        ClickAt(Centre(r, true), Centre(r, false));
+        auto shown = [slot] {
+            return (slot - static_cast<CSaveLoad*>(SceneTask.Object)->Top + SAVE_SLOTS_LISTED) % SAVE_SLOTS_LISTED;
+        };
+        if (slot != AUTO_SAVE_SLOT)
+            for (int i = 0; i < SAVE_SLOTS_LISTED && shown() >= SAVE_LIST_ROWS; ++i) ClickOn(SAVE_LIST_RECTS[6]);
+        ClickOn(SAVE_LIST_RECTS[slot == AUTO_SAVE_SLOT ? 7 : 1 + shown()]);
         if (!At(SaveLoadConfirmInput)) return false;
-        ClickAt(Centre(SAVE_CONFIRM_RECTS[0], true), Centre(SAVE_CONFIRM_RECTS[0], false));
+        ClickOn(SAVE_CONFIRM_RECTS[0]);
         return true;
     }
-    static constexpr int SAVE_SLOTS_LISTED = 50;
 
     // On a waiting page: saved into the slot from the popup menu, then
     // loaded from it the same way. The state after the load is the state
@@ -258,16 +246,11 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
     ASSERT_EQ(ProbeSaveSlot(AUTO_SAVE_SLOT, probe), 0);
     EXPECT_EQ(probe.Scenario, uint32_t(DEMO_TOWN_SCENARIO)) << "the town saved itself";
     SaveAndLoadOnPage(1);
-    if (ScenarioExitRoutines.EnterQuestSelect) {
-        ASSERT_TRUE(PlayUntil([] { return At(ScenarioExitRoutines.EnterQuestSelect); }, 3000));
-        ASSERT_TRUE(ScreenUp());
-        EXPECT_EQ(StageState.QuestCandidates[0], DEMO_QUESTS[0]);
-        EXPECT_EQ(StageState.QuestCandidates[1], DEMO_QUESTS[1]);
-        MouseX = 480;
-        MouseY = 92;
-        Wait(20);
-        ClickAt(480, 92);  // the first quest's row
-    }
+    ASSERT_TRUE(PlayUntil([] { return At(RunQuestSelect); }, 3000));
+    EXPECT_EQ(StageState.QuestCandidates[0], DEMO_QUESTS[0]);
+    EXPECT_EQ(StageState.QuestCandidates[1], DEMO_QUESTS[1]);
+    Wait(20);
+    ClickOn(QUEST_ROW_RECTS[0]);
     ASSERT_TRUE(PlayUntil([] { return StageState.Variables[DEMO_QUEST_VARIABLE] != 0; }, 3000));
     EXPECT_EQ(StageState.Variables[DEMO_QUEST_VARIABLE], DEMO_QUESTS[0]);
     EXPECT_EQ(StageState.CurrentStage, DEMO_QUESTS[0]);
@@ -276,47 +259,39 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
 
     // The town menu: the equipment shop (a buy for the hero), the magic
     // shop, the hub, each back to the town; then setting out.
-    int32_t spent = 0;
-    if (ScenarioExitRoutines.EnterTownMenu) {
-        ASSERT_TRUE(PlayUntil([] { return At(ScenarioExitRoutines.EnterTownMenu); }, 3000));
-        ASSERT_TRUE(ScreenUp());
-        EXPECT_EQ(SaveHeader.CurrentScene, 400501u);
-        const TaskRoutine town = SceneTask.Routine;
-        ClickAt(101, 386);
-        ASSERT_TRUE(WaitFor([] { return At(ShopGreetingWait); }, 600));
-        PassGreeting();
-        ASSERT_TRUE(WaitFor([] { return At(ShopInputRoutine); }, 600));
-        const auto& shop = *static_cast<CShopScreen*>(static_cast<CMemberPages*>(SceneTask.Object));
-        const int32_t item = shop.Ids[0];
-        spent = shop.Prices[0];
-        ASSERT_GT(item, 0);
-        ASSERT_LE(spent, PartyMoney);
-        auto carried = [item] {
-            return std::count(EquipmentSlots[0] + FIRST_CARRIED_SLOT, EquipmentSlots[0] + EQUIPMENT_SLOTS, item);
-        };
-        const auto before = carried();
-        ClickAt(Centre(STOCK_ROW_RECTS[0], true), Centre(STOCK_ROW_RECTS[0], false));
-        ClickAt(Centre(BUY_SELL_RECTS[BUY_BUTTON], true), Centre(BUY_SELL_RECTS[BUY_BUTTON], false));
-        EXPECT_EQ(carried(), before + 1) << "the hero carries what was bought";
-        ClickAt(Centre(SHOP_EXIT_RECTS[1], true), Centre(SHOP_EXIT_RECTS[1], false));
-        ASSERT_TRUE(WaitFor([&] { return At(town); }, 600)) << "back in the town";
-        ASSERT_TRUE(ScreenUp());
+    ASSERT_TRUE(PlayUntil([] { return At(RunTownMenu); }, 3000));
+    EXPECT_EQ(SaveHeader.CurrentScene, 400501u);
+    EXPECT_EQ(SceneTask.Param[TOWN_PARAM_PICTURE], int32_t(DEMO_TOWN_PICTURE));
+    ClickOn(TOWN_BUTTON_RECTS[0]);
+    ASSERT_TRUE(WaitFor([] { return At(ShopGreetingWait); }, 600));
+    PassGreeting();
+    ASSERT_TRUE(WaitFor([] { return At(ShopInputRoutine); }, 600));
+    const auto& shop = *static_cast<CShopScreen*>(static_cast<CMemberPages*>(SceneTask.Object));
+    const int32_t item = shop.Ids[0], spent = shop.Prices[0];
+    ASSERT_GT(item, 0);
+    ASSERT_LE(spent, PartyMoney);
+    auto carried = [item] {
+        return std::count(EquipmentSlots[0] + FIRST_CARRIED_SLOT, EquipmentSlots[0] + EQUIPMENT_SLOTS, item);
+    };
+    const auto before = carried();
+    ClickOn(STOCK_ROW_RECTS[0]);
+    ClickOn(BUY_SELL_RECTS[BUY_BUTTON]);
+    EXPECT_EQ(carried(), before + 1) << "the hero carries what was bought";
+    ClickOn(SHOP_EXIT_RECTS[1]);
+    ASSERT_TRUE(WaitFor([] { return At(RunTownMenu); }, 600)) << "back in the town";
 
-        ClickAt(101, 430);
-        ASSERT_TRUE(WaitFor([] { return At(RunMagicShopGreeting); }, 600));
-        PassGreeting();
-        ASSERT_TRUE(WaitFor([] { return At(RunMagicScreen); }, 600));
-        ClickAt(Centre(SHOP_EXIT_RECTS[1], true), Centre(SHOP_EXIT_RECTS[1], false));
-        ASSERT_TRUE(WaitFor([&] { return At(town); }, 600));
-        ASSERT_TRUE(ScreenUp());
+    ClickOn(TOWN_BUTTON_RECTS[1]);
+    ASSERT_TRUE(WaitFor([] { return At(RunMagicShopGreeting); }, 600));
+    PassGreeting();
+    ASSERT_TRUE(WaitFor([] { return At(RunMagicScreen); }, 600));
+    ClickOn(SHOP_EXIT_RECTS[1]);
+    ASSERT_TRUE(WaitFor([] { return At(RunTownMenu); }, 600));
 
-        ClickAt(221, 386);
-        ASSERT_TRUE(WaitFor([] { return At(PartyMenuInput); }, 600));
-        RightClickAt(320, 240);
-        ASSERT_TRUE(WaitFor([&] { return At(town); }, 600));
-        ASSERT_TRUE(ScreenUp());
-        ClickAt(221, 430);
-    }
+    ClickOn(TOWN_BUTTON_RECTS[2]);
+    ASSERT_TRUE(WaitFor([] { return At(PartyMenuInput); }, 600));
+    RightClickAt(320, 240);
+    ASSERT_TRUE(WaitFor([] { return At(RunTownMenu); }, 600));
+    ClickOn(TOWN_BUTTON_RECTS[3]);
     EXPECT_EQ(PartyMoney, afterFirstBattle - spent);
 
     // The second battle: lost once, the game-over menu, a retry.
@@ -337,7 +312,7 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
     ASSERT_EQ(PlayBattle(false), RESULT_DEFEAT) << BattleState();
     ASSERT_TRUE(WaitFor([] { return At(RunGameOverMenu); }, 400));
     EXPECT_EQ(DrawTask.Routine, DrawGameOverMenu);
-    ClickAt(Centre(GAME_OVER_RECTS[2], true), Centre(GAME_OVER_RECTS[2], false));
+    ClickOn(GAME_OVER_RECTS[2]);
     ASSERT_TRUE(PlayUntil([] { return ScriptMode == SCRIPT_MODE_BATTLE && BattleUi->Turn == 1; }, 6000));
     EXPECT_EQ(CurrentScriptNo, uint32_t(DEMO_SECOND_BATTLE_SCENARIO));
     EXPECT_EQ(EnemyList->Enemies.Count(), 5) << "the stage set up again";
@@ -359,41 +334,35 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
     SaveAndLoadOnPage(3);
     LoadAutoSaveOnPage();
     const int32_t potions = ConsumableCounts[0];
-    if (ScenarioExitRoutines.EnterNightWalk) {
-        // The market, the tavern, the market again; its gift comes once.
-        const std::pair<int, int> spots[3] = {{543, 247}, {531, 321}, {543, 247}};
-        for (int night = 0; night < 3; ++night) {
-            ASSERT_TRUE(PlayUntil([] { return At(ScenarioExitRoutines.EnterNightWalk); }, 6000)) << "night " << night;
-            ASSERT_TRUE(ScreenUp());
-            EXPECT_EQ(StageState.NightWalkCounter, night);
-            MouseX = spots[night].first;
-            MouseY = spots[night].second;
-            Wait(5);
-            ClickAt(spots[night].first, spots[night].second);
-            ASSERT_TRUE(PlayUntil([] { return At(MessageWaitRoutine); }, 600));
-        }
-        EXPECT_EQ(ConsumableCounts[0], potions + 1) << "the market's gift";
+    // The square's market, the tavern, the market again; its gift comes
+    // once, the second visit plays the spot's other scene.
+    constexpr int MARKET = 3, TAVERN = 0;
+    const int spots[3] = {MARKET, TAVERN, MARKET};
+    const int16_t scenes[3] = {12004, 12001, NIGHT_WALK_REVISIT_SCENARIO + MARKET};
+    for (int night = 0; night < 3; ++night) {
+        ASSERT_TRUE(PlayUntil([] { return At(RunNightWalk); }, 6000)) << "night " << night;
+        EXPECT_EQ(StageState.NightWalkCounter, night);
+        Wait(5);
+        ClickOn(NIGHT_WALK_SPOT_RECTS[spots[night]]);
+        ASSERT_TRUE(PlayUntil([] { return At(MessageWaitRoutine); }, 600));
+        EXPECT_EQ(CurrentScriptNo, uint32_t(scenes[night])) << "night " << night;
     }
+    EXPECT_EQ(ConsumableCounts[0], potions + 1) << "the market's gift";
 
     // The morning: a training paid for in the paid choice, the second
     // panel's: the knight's level goes up.
     ASSERT_TRUE(ReachPage(DEMO_MORNING_SCENARIO));
     SaveAndLoadOnPage(4);
     const int32_t knight = PartyRecords[PartyIndexOf(2)].Lv;
-    if (ScenarioExitRoutines.EnterPaidChoice) {
-        ASSERT_TRUE(PlayUntil([] { return At(ScenarioExitRoutines.EnterPaidChoice); }, 3000));
-        ASSERT_TRUE(ScreenUp());
-        ClickAt(320, 200);  // the second panel
-        Wait(30);           // it slides to the right
-        ClickAt(184, 180);  // yes
-        ASSERT_TRUE(PlayUntil([] { return StageState.Variables[DEMO_TRAINING_VARIABLE] != 0; }, 600));
-        EXPECT_EQ(StageState.Variables[DEMO_TRAINING_VARIABLE], 2);
-        EXPECT_EQ(PartyMoney, afterSecondBattle - DEMO_TRAINING_PRICE);
-        ASSERT_TRUE(PlayUntil([] { return CurrentScriptNo == uint32_t(DEMO_ENDING_SCENARIO); }, 3000));
-        EXPECT_EQ(PartyRecords[PartyIndexOf(2)].Lv, knight + 1);
-    } else {
-        EXPECT_EQ(PartyMoney, afterSecondBattle);
-    }
+    ASSERT_TRUE(PlayUntil([] { return At(RunPaidChoice); }, 3000));
+    ClickOn(PAID_CHOICE_PANEL_RECTS[1]);
+    ASSERT_TRUE(WaitFor([] { return At(RunPaidChoiceConfirm); }, 60)) << "the panel slides to the right";
+    ClickOn(PAID_CHOICE_BUTTON_RECTS[0]);
+    ASSERT_TRUE(PlayUntil([] { return StageState.Variables[DEMO_TRAINING_VARIABLE] != 0; }, 600));
+    EXPECT_EQ(StageState.Variables[DEMO_TRAINING_VARIABLE], 2);
+    EXPECT_EQ(PartyMoney, afterSecondBattle - DEMO_TRAINING_PRICE);
+    ASSERT_TRUE(PlayUntil([] { return CurrentScriptNo == uint32_t(DEMO_ENDING_SCENARIO); }, 3000));
+    EXPECT_EQ(PartyRecords[PartyIndexOf(2)].Lv, knight + 1);
 
     // The ending: its replay tile, the credits (a click ends them), the
     // start-over save offered, then the title.
