@@ -194,8 +194,8 @@ constexpr const char* CAVE_CELLS[DEMO_BATTLE_ROWS] = {
 // ------------------------------------------------------------ scripts
 
 // Faces: set 0 the hero, 14 the priestess who found him, 4 the knight; 255
-// none.
-// Every page is a place to come back to: a game saved on it loads onto it.
+// none. Every page is a place to come back to: a game saved on it loads
+// onto it. The text window closes (SCOM_SHOW) before a scene fades out.
 constexpr const char* TOWN = R"(
     SCOM_BGM 3
     SCOM_SCENE 1000
@@ -219,6 +219,7 @@ ready:
     SCOM_MSGEX 0, 2, 4, 1, 0, 0, "出発の前に、町で支度を整えましょう。#"
     SCOM_TOWNMENU 400502, 1, 0
     SCOM_MSGEX 0, 2, 0, 1, 0, 0, "準備はできた。#港の洞窟へ向かおう！#"
+    SCOM_SHOW
     SCOM_FADEOUT
     SCOM_WAIT 1300
     SCOM_JUMPSCRIPT 21
@@ -262,6 +263,7 @@ constexpr const char* SECOND_BATTLE = R"(
     SCOM_BATTLEEND
     SCOM_MSGEX 0, 2, 4, 1, 0, 0, "ヴァルガは海の向こうへ逃げていったわ。#これでもう、港は大丈夫ね。#"
     SCOM_QUESTDONE
+    SCOM_SHOW
     SCOM_FADEOUT
     SCOM_WAIT 1300
     SCOM_JUMPSCRIPT 22
@@ -275,6 +277,7 @@ constexpr const char* FESTIVAL_NIGHT = R"(
     SCOM_AUTOSAVE
     SCOM_MSGEX 10020004, 2, 14, 1, 0, 0, "今夜は港のお祭りよ。#せっかくだから、町を歩いてみたら？#"
     SCOM_MSGEX 0, 2, 255, 0, 0, 0, "祭りは三晩続きます。#毎晩ひとつ、行き先を選んでください。#"
+    SCOM_SHOW
     SCOM_FADEOUT
     SCOM_WAIT 1300
     SCOM_NIGHTWALK 1002, 2, 23
@@ -312,7 +315,7 @@ constexpr const char* SPOT_AGAIN = R"(
 
 std::string SpotScript(const char* scene) {
     return std::string("    SCOM_SCENE 1003\n    SCOM_SHOW\n") + scene +
-           "    SCOM_FADEOUT\n    SCOM_WAIT 1300\n    SCOM_NIGHTWALKNEXT 1\n";
+           "    SCOM_SHOW\n    SCOM_FADEOUT\n    SCOM_WAIT 1300\n    SCOM_NIGHTWALKNEXT 1\n";
 }
 
 // The morning: a training at the town's school, sword, magic or defence,
@@ -352,6 +355,7 @@ poor:
 later:
     SCOM_MSGEX 0, 2, 0, 1, 0, 0, "今日はやめておこう。#また今度だ。#"
 ending:
+    SCOM_SHOW
     SCOM_FADEOUT
     SCOM_WAIT 1300
     SCOM_JUMPSCRIPT 40

@@ -808,6 +808,7 @@ constexpr const char* BATTLE = R"(
     SCOM_PARTYMENU
     SCOM_MSG 0, 2, 0, 1, "魔将は洞窟のほうへ逃げていった。#ひとまず町へ戻ろう。#"
     SCOM_QUESTDONE
+    SCOM_SHOW
     SCOM_FADEOUT
     SCOM_WAIT 1300
     SCOM_JUMPSCRIPT 20
