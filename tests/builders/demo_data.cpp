@@ -847,9 +847,11 @@ Picture ExtraParts() {
     return p;
 }
 
+// By music number: the story, the two battles, the town, the ending, the
+// night and the credits play the tracks named for them.
 constexpr const char* DEMO_TRACK_NAMES[21] = {
-    "はじまりの町", "港の朝",   "森の街道",   "灯台の影", "荷馬車",   "谷の風",   "峠の戦い",
-    "古い砦",       "川辺の村", "雨の峡谷",   "坑道",     "巡礼の歌", "沖の嵐",   "北の関所",
+    "はじまりの町", "港の戦い", "港町の広場", "洞窟の決戦", "夜明けの海", "谷の風",   "峠の戦い",
+    "古い砦",       "祭りの夜", "雨の峡谷",   "坑道",       "巡礼の歌",   "沖の嵐",   "北の関所",
     "雪原",         "遺跡",     "白い狼",     "城下町",   "城門",     "玉座の間", "いつかの朝",
 };
 
