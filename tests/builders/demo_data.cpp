@@ -359,7 +359,7 @@ ResidentImageOptions TextWindowPictures() {
 // The demo's battle: stage 3, a meadow of 20 by 14 cells outside the harbour
 // with a river, a bridge, woods and rocks, and the stage's two treasures. The terrain grid follows the picture cell by
 // cell: grass costs 1, woods 2, water and rocks cannot be entered.
-constexpr int BATTLE_COLUMNS = DEMO_BATTLE_COLUMNS, BATTLE_ROWS = DEMO_BATTLE_ROWS;
+constexpr int BATTLE_ROWS = DEMO_BATTLE_ROWS;
 constexpr const char* BATTLE_CELLS[BATTLE_ROWS] = {
     "..TT......~~...TT...",
     "..TT......~~....T...",
