@@ -1,5 +1,6 @@
 #include "script/interpreter.h"
 
+#include "game/stagestate.h"
 #include "script/commands.h"
 #include "shell/diagnostics.h"
 #include "shell/readflags.h"
@@ -111,6 +112,9 @@ int LoadScriptOrReport(int32_t number) {
 int SwitchScript(int32_t number) {
     CurrentScriptNo = static_cast<uint32_t>(number);
     if (!LoadScriptOrReport(number)) return 0;
+    // A save made before the new script's first resume point would
+    // otherwise restart it at an offset of the script it left.
+    StageState.ResumePosition = 0;
     ReadFlags.Select(number, 0);
     return 1;
 }

@@ -49,8 +49,9 @@ extern CScript ScriptContext;
 // Number of the loaded script; 999 while the title screen shows.
 extern uint32_t CurrentScriptNo;
 
-// Loads `number`, makes it CurrentScriptNo and moves the read-flag cursor to
-// its position 0; 0 when the file is missing (no script is loaded then).
+// Loads `number`, makes it CurrentScriptNo and moves the resume position
+// and the read-flag cursor to its position 0; 0 when the file is missing (no
+// script is loaded then).
 int SwitchScript(int32_t number);
 
 // Loads `number` without moving the read-flag cursor; when the file is

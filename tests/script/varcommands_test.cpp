@@ -208,11 +208,13 @@ TEST_F(ScriptTest, FillerCommandsPassTheirOperands) {
 TEST_F(ScriptTest, JumpScriptRunsTheNewScriptFromItsStart) {
     ASSERT_TRUE(script_asm::WriteScriptFile(11, "SCOM_SET v7 11\n"));
     Load("SCOM_SET v7 1\nSCOM_JUMPSCRIPT 11\n");
+    StageState.ResumePosition = 40;  // a page of the script being left
     Step();
     EXPECT_EQ(Step(), 1);
     EXPECT_EQ(CurrentScriptNo, 11u);
     EXPECT_EQ(Pc(), 0u);
     EXPECT_EQ(ReadFlags.Position(), 0u);
+    EXPECT_EQ(StageState.ResumePosition, 0u) << "a save now restarts the new script, not an offset of the old";
     Step();
     EXPECT_EQ(Var(7), 11);
 }
