@@ -277,13 +277,38 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
     ClickOn(STOCK_ROW_RECTS[0]);
     ClickOn(BUY_SELL_RECTS[BUY_BUTTON]);
     EXPECT_EQ(carried(), before + 1) << "the hero carries what was bought";
+    EXPECT_EQ(PartyMoney, afterFirstBattle - spent);
+    // Sold back from the carried slot it went to: half the price returns.
+    int boughtSlot = -1;
+    for (int i = 0; i < EQUIPMENT_SLOTS - FIRST_CARRIED_SLOT; ++i)
+        if (EquipmentSlots[0][FIRST_CARRIED_SLOT + i] == item) boughtSlot = i;
+    ASSERT_GE(boughtSlot, 0);
+    Wait(40);  // past the buy's double-click time, or the click would equip it
+    ClickOn(CARRIED_SLOT_RECTS[boughtSlot]);
+    ClickOn(BUY_SELL_RECTS[SELL_BUTTON]);
+    EXPECT_EQ(carried(), before) << "sold";
+    int32_t shopping = spent - spent / 2;
+    EXPECT_EQ(PartyMoney, afterFirstBattle - shopping);
     ClickOn(SHOP_EXIT_RECTS[1]);
     ASSERT_TRUE(WaitFor([] { return At(RunTownMenu); }, 600)) << "back in the town";
 
+    // The magic shop: the hero learns the first spell open to him.
     ClickOn(TOWN_BUTTON_RECTS[1]);
     ASSERT_TRUE(WaitFor([] { return At(RunMagicShopGreeting); }, 600));
     PassGreeting();
     ASSERT_TRUE(WaitFor([] { return At(RunMagicScreen); }, 600));
+    const auto& magic = *static_cast<CMagicScreen*>(static_cast<CMemberPages*>(SceneTask.Object));
+    int row = -1;
+    for (int r = 0; r < SHOP_PAGE_LINES && row < 0; ++r)
+        if (magic.Ids[r] > 0 && magic.Allowed[r] && !magic.Learned[r] && magic.Prices[r] <= PartyMoney) row = r;
+    ASSERT_GE(row, 0) << "a spell the hero may learn and the party can pay for";
+    const int32_t spell = magic.Ids[row], fee = magic.Prices[row];
+    ClickOn(STOCK_ROW_RECTS[row]);
+    ClickOn(BUY_SELL_RECTS[BUY_BUTTON]);
+    EXPECT_NE(std::find(LearnedSpells[0], LearnedSpells[0] + LEARNED_SPELL_SLOTS, spell),
+              LearnedSpells[0] + LEARNED_SPELL_SLOTS) << "learned";
+    shopping += fee;
+    EXPECT_EQ(PartyMoney, afterFirstBattle - shopping);
     ClickOn(SHOP_EXIT_RECTS[1]);
     ASSERT_TRUE(WaitFor([] { return At(RunTownMenu); }, 600));
 
@@ -292,7 +317,7 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
     RightClickAt(320, 240);
     ASSERT_TRUE(WaitFor([] { return At(RunTownMenu); }, 600));
     ClickOn(TOWN_BUTTON_RECTS[3]);
-    EXPECT_EQ(PartyMoney, afterFirstBattle - spent);
+    EXPECT_EQ(PartyMoney, afterFirstBattle - shopping);
 
     // The second battle: lost once, the game-over menu, a retry.
     ASSERT_TRUE(ReachScript(DEMO_SECOND_BATTLE_SCENARIO));
@@ -316,7 +341,7 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
     ASSERT_TRUE(PlayUntil([] { return ScriptMode == SCRIPT_MODE_BATTLE && BattleUi->Turn == 1; }, 6000));
     EXPECT_EQ(CurrentScriptNo, uint32_t(DEMO_SECOND_BATTLE_SCENARIO));
     EXPECT_EQ(EnemyList->Enemies.Count(), 5) << "the stage set up again";
-    EXPECT_EQ(PartyMoney, afterFirstBattle - spent) << "the party as the battle found it";
+    EXPECT_EQ(PartyMoney, afterFirstBattle - shopping) << "the party as the battle found it";
 
     // Saved and loaded in its first player phase, then won.
     ASSERT_TRUE(PlayUntil([] { return ScriptMode == SCRIPT_MODE_BATTLE && BattlePhase == PHASE_PLAYER &&
