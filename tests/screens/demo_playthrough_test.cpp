@@ -283,7 +283,7 @@ TEST_F(DemoPlaythroughTest, FromTheLogoToTheCreditsAndBackToTheTitle) {
     for (int i = 0; i < EQUIPMENT_SLOTS - FIRST_CARRIED_SLOT; ++i)
         if (EquipmentSlots[0][FIRST_CARRIED_SLOT + i] == item) boughtSlot = i;
     ASSERT_GE(boughtSlot, 0);
-    Wait(40);  // past the buy's double-click time, or the click would equip it
+    Wait(40);  // past the buy's double-click time, or the click would be taken for a second one
     ClickOn(CARRIED_SLOT_RECTS[boughtSlot]);
     ClickOn(BUY_SELL_RECTS[SELL_BUTTON]);
     EXPECT_EQ(carried(), before) << "sold";
