@@ -9,7 +9,7 @@
 // Adding a handler: define it in your subsystem's file, declare it in the
 // group below that names your subsystem, and put its name in the command's
 // row of commands.cpp. A row without a handler consumes its operands and does
-// nothing, so scripts step over commands whose subsystem is not built yet.
+// nothing, so scripts step over the codes that have no effect (SCOM_NOP).
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Party, items, screens and saves. The screens these commands open belong to
 // the layers above; they come in through ScenarioExitRoutines, and a screen
-// that is not built yet leaves the script running past its command.
+// that is not installed there leaves the script running past its command.
 #include "script/commands_party.h"
 
 #include "battle/party.h"

@@ -1,7 +1,7 @@
 // Where the scenario hands SceneTask to the screens and the saves above it.
-// The layers above fill the table at start-up (InstallGameFlow); an entry
-// that is still null is a screen not built yet, and a command that would
-// open it leaves the script running.
+// The layers above fill the table at start-up (InstallGameFlow); where it is
+// still null (a test program that starts no game flow), a command that would
+// open the screen leaves the script running.
 #pragma once
 
 #include "shell/tasks.h"

@@ -10,8 +10,8 @@
 #include "shell/tasks.h"
 
 // Where the stage routine hands SceneTask on. The layers above fill them at
-// start-up; an entry left null is a screen not built yet, and its request is
-// dropped (a decided battle is then left standing).
+// start-up; where an entry is left null (a test program that starts no game
+// flow), its request is dropped (a decided battle is then left standing).
 struct StageExits {
     // Run on the record at once; their result is the frame's.
     TaskRoutine OpenSaveMenu = nullptr;
