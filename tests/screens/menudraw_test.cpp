@@ -6,6 +6,7 @@
 #include "graphics/surface.h"
 #include "screens/menudraw.h"
 #include "shell/sjis.h"
+#include "support/surface_pixel.h"
 
 #include <cstring>
 #include <string>
@@ -28,15 +29,7 @@ protected:
                 strip.Cls(CellColour(d, r), &cell);
             }
     }
-    static uint32_t Pixel(CDDS7& s, int x, int y) {
-        uint8_t* bits = nullptr;
-        int pitch = 0;
-        if (!s.Lock(&bits, &pitch, nullptr)) return 0xDEADBEEF;
-        uint32_t v = 0;
-        std::memcpy(&v, bits + size_t(y) * pitch + size_t(x) * 4, 4);
-        s.Unlock();
-        return v & 0xFFFFFF;
-    }
+    static uint32_t Pixel(CDDS7& s, int x, int y) { return SurfacePixel(s, x, y); }
     // The digit (and strip row) drawn in the cell at (x, y), or -1.
     static int DigitAt(CDDS7& s, int x, int y, int* row = nullptr) {
         const uint32_t v = Pixel(s, x + 5, y + 8);

@@ -1,6 +1,7 @@
 // The quest selection over the scene, and what both choice screens give
 // back to the scene when they end over a background animation.
 #include "screens/menus_fixture.h"
+#include "support/surface_pixel.h"
 
 #include "builders/archive_builder.h"
 #include "game/quests.h"
@@ -18,16 +19,6 @@
 namespace {
 
 int32_t Scene(CTask*) { return 1; }
-
-uint32_t SurfacePixel(CDDS7& s, int x, int y) {
-    uint8_t* bits = nullptr;
-    int pitch = 0;
-    if (!s.Lock(&bits, &pitch, nullptr)) return 0xDEADBEEF;
-    uint32_t v = 0;
-    std::memcpy(&v, bits + size_t(y) * pitch + size_t(x) * 4, 4);
-    s.Unlock();
-    return v & 0xFFFFFF;
-}
 
 int CountPixels(CDDS7& s, const plat::Rect& r, uint32_t colour) {
     int n = 0;

@@ -2,6 +2,7 @@
 // out, the system menu, the way back from the shops and the hub, and the
 // world map's condition icon.
 #include "screens/menus_fixture.h"
+#include "support/surface_pixel.h"
 
 #include "game/scriptmode.h"
 #include "graphics/resourcekeys.h"
@@ -25,16 +26,6 @@ constexpr int32_t TOWN = 400501;
 constexpr int STAGE = 3;  // sortie size 3
 
 int32_t Scene(CTask*) { return 1; }
-
-uint32_t SurfacePixel(CDDS7& s, int x, int y) {
-    uint8_t* bits = nullptr;
-    int pitch = 0;
-    if (!s.Lock(&bits, &pitch, nullptr)) return 0xDEADBEEF;
-    uint32_t v = 0;
-    std::memcpy(&v, bits + size_t(y) * pitch + size_t(x) * 4, 4);
-    s.Unlock();
-    return v & 0xFFFFFF;
-}
 
 class TownMenuTest : public MenuScreensTest {
 protected:

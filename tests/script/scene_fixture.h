@@ -22,6 +22,7 @@
 #include "shell/systemdata.h"
 #include "shell/window.h"
 #include "sound/players.h"
+#include "support/surface_pixel.h"
 
 #include <algorithm>
 #include <string>
@@ -176,15 +177,6 @@ protected:
         const headless::Frame& frame = headless::LastFrame();
         const uint8_t* p = &frame.pixels[size_t(y) * size_t(frame.pitch) + size_t(x) * 4];
         return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
-    static uint32_t SurfacePixel(CDDS7& surface, int x, int y) {
-        uint8_t* bits = nullptr;
-        int pitch = 0;
-        if (!surface.Lock(&bits, &pitch, nullptr)) return 0xDEADBEEF;
-        const uint8_t* p = bits + size_t(y) * size_t(pitch) + size_t(x) * 4;
-        const uint32_t v = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-        surface.Unlock();
-        return v;
     }
     static constexpr uint32_t Rgb(uint32_t rgba) { return rgba >> 8; }
 
